@@ -1,0 +1,32 @@
+// The single instance of the logger state.
+#include "core/LoggerState.h"
+
+#include <cstring>
+
+LoggerStateRecord LoggerState;
+
+void ResetLoggerState() {
+  LoggerStateRecord& s = LoggerState;
+  std::memset(s.QueryBuffer, 0, sizeof s.QueryBuffer);
+  std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
+  s.BytesRead = 0;
+  s.PortHandle = kNoPort;
+  s.PortName.clear();
+  s.EventMask = 0;
+  s.CommStatus = {};
+  s.CommErrors = 0;
+  s.PortControl = {};
+  s.MeasureStart = 0.0;
+  s.SampleCount = 0;
+  s.PauseMs = 0;
+  s.MinutePartMs = 0;
+  s.SecondPartMs = 0;
+  s.WorkerEnabled = false;
+  s.WorkerThread = nullptr;
+  s.WorkerThreadId = 0;
+  s.LastValue = 0.0;
+  s.AddDecimalPoint = false;
+  s.DropFirstChar = false;
+  s.LogFileName.clear();
+  s.SaveAsFileName.clear();
+}
