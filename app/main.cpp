@@ -1,17 +1,20 @@
-// Program entry.
+// Program entry: the toolkit, the main window, then the event loop.
 #include <QApplication>
-#include <QLabel>
-#include <QString>
+#include <clocale>
 
-#include "core/SerialLink.h"
+#include "core/Clock.h"
+#include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QString text = QStringLiteral("Temperature logger\n\nMeter ports:\n");
-  for (const std::string& port : MeterPortList()) text += QString::fromStdString(port) + '\n';
-  QLabel window(text);
-  window.setWindowTitle(QStringLiteral("Logger"));
-  window.setMinimumSize(320, 160);
-  window.show();
+  // Dates and times in the log follow the user's locale; numbers never do.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+
+  SystemClock clock;
+  QtUserDialogs dialogs;
+  TForm1 form(dialogs, clock);
+  form.show();
   return app.exec();
 }

@@ -133,13 +133,20 @@ int OpenMeterPort(const std::vector<std::string>& ports, int number) {
     return kInvalidPort;
   }
   ioctl(fd, TIOCEXCL);
+  // A freshly opened port starts empty, as the driver's queues do on other systems; bytes
+  // that arrived while nobody listened are no reply to our query.
+  tcflush(fd, TCIOFLUSH);
   s.EventMask = kTransmitEmptyEvent;
   s.CommErrors = 0;
   return fd;
 }
 
 void CloseMeterPort(int handle) {
-  if (handle > 0) ::close(handle);
+  if (handle <= 0) return;
+  // The exclusive flag belongs to the device, not to our descriptor: clear it, or the port
+  // stays closed to every later open but root's.
+  ioctl(handle, TIOCNXCL);
+  ::close(handle);
 }
 
 bool TransmitBuffer(int handle, std::size_t length) {

@@ -1,0 +1,224 @@
+// Writing, copying and switching the temperature log with checked POSIX calls.
+#include "files/LogFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "core/LoggerState.h"
+#include "files/LocaleFormats.h"
+
+TLogFile LogFile;
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+void Check(int error, std::string_view action, const std::string& file,
+           FileRole role = FileRole::Existing) {
+  if (error != 0) throw MakeLogFileError(action, file, error, role);
+}
+
+std::string HeaderLines(DateTime now) {
+  std::string text(kLogHeaderTitle);
+  text += FormatShortDate(now);
+  text += "\r\n\r\n";
+  return text;
+}
+
+std::string RecordLine(uint32_t sampleCount, DateTime time, std::string_view reading) {
+  std::string line = std::to_string(sampleCount);
+  line += '\t';
+  line += FormatLongTime(time);
+  line += '\t';
+  line += reading;
+  line += "\r\n";
+  return line;
+}
+
+// A failed or short write is cut back off the file, so a reader never meets half a line.
+void AppendWhole(int fd, std::string_view bytes, const std::string& name) {
+  off_t before = 0;
+  Check(FileSize(fd, before), "write to the log", name);
+  const int error = WriteAll(fd, bytes);
+  if (error == 0) return;
+  const LogFileError failure = MakeLogFileError("write to the log", name, error);
+  if (TruncateFd(fd, before) != 0) {
+    throw LogFileError(failure.kind(),
+                       std::string(failure.what()) + " An incomplete line is left at its end.");
+  }
+  throw failure;
+}
+
+void SyncAndClose(UniqueFd& fd, const std::string& name) {
+  const int syncError = SyncFd(fd.Get());
+  const int closeError = CloseFd(fd);
+  Check(syncError, "flush the log", name);
+  Check(closeError, "close the log", name);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new file in the target's directory, so that renaming it over the target stays on one
+// file system and replaces the target in one step.
+UniqueFd CreateTempNear(const std::string& target, std::string& tempName) {
+  static unsigned counter = 0;  // callers hold the log's mutex
+  const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    UniqueFd fd;
+    const int error =
+        OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, kNewFileMode, fd);
+    if (error == 0) return fd;
+    if (error != EEXIST) Check(error, "save the log as", target, FileRole::New);
+  }
+  Check(EEXIST, "save the log as", target, FileRole::New);
+  return {};
+}
+
+// Removes the temporary copy unless it has been renamed into place.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(std::string name) : name_(std::move(name)) {}
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  ~TempFileGuard() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+  void Keep() { name_.clear(); }
+
+ private:
+  std::string name_;
+};
+
+void CopyContents(int from, const std::string& source, int to, const std::string& target) {
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    std::size_t got = 0;
+    Check(ReadSome(from, buffer.data(), buffer.size(), got), "read the log", source);
+    if (got == 0) return;
+    Check(WriteAll(to, std::string_view(buffer.data(), got)), "save the log as", target);
+  }
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Makes the rename itself survive a power cut.
+void SyncDirectoryOf(const std::string& target) {
+  UniqueFd dir;
+  Check(OpenFd(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY, 0, dir), "save the log as",
+        target, FileRole::New);
+  const int error = SyncFd(dir.Get());
+  // Some file systems cannot sync a directory at all (EINVAL); the rename stands there anyway.
+  if (error != EINVAL) Check(error, "save the log as", target);
+  Check(CloseFd(dir), "save the log as", target);
+}
+
+}  // namespace
+
+void TLogFile::CreateDefault() {
+  const std::lock_guard lock(mutex_);
+  LoggerState.LogFileName = kDefaultLogName;
+  const std::string name = kDefaultLogName;
+  UniqueFd fd;
+  Check(OpenFd(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kNewFileMode, fd), "create the log",
+        name, FileRole::New);
+  Check(CloseFd(fd), "close the log", name);
+}
+
+void TLogFile::WriteHeader(DateTime now) {
+  const std::lock_guard lock(mutex_);
+  const std::string name = LoggerState.LogFileName;
+  UniqueFd fd;
+  Check(OpenFd(name.c_str(), O_WRONLY | O_APPEND, 0, fd), "open the log", name);
+  AppendWhole(fd.Get(), HeaderLines(now), name);
+  SyncAndClose(fd, name);
+}
+
+void TLogFile::Open() {
+  const std::lock_guard lock(mutex_);
+  OpenCurrent(O_WRONLY | O_APPEND, "open the log", FileRole::Existing);
+}
+
+void TLogFile::Create() {
+  const std::lock_guard lock(mutex_);
+  OpenCurrent(O_WRONLY | O_APPEND | O_CREAT, "create the log", FileRole::New);
+}
+
+void TLogFile::OpenCurrent(int flags, std::string_view action, FileRole role) {
+  CloseLocked();  // a handle left open by a cycle that failed half-way
+  const std::string name = LoggerState.LogFileName;
+  Check(OpenFd(name.c_str(), flags, kNewFileMode, fd_), action, name, role);
+  name_ = name;
+}
+
+void TLogFile::WriteRecord(uint32_t sampleCount, DateTime time, std::string_view reading) {
+  const std::lock_guard lock(mutex_);
+  if (!fd_.IsOpen()) {
+    throw LogFileError(LogFileError::Kind::Other,
+                       "Cannot write to the log " + LoggerState.LogFileName + ": it is not open.");
+  }
+  AppendWhole(fd_.Get(), RecordLine(sampleCount, time, reading), name_);
+}
+
+void TLogFile::Close() {
+  const std::lock_guard lock(mutex_);
+  CloseLocked();
+}
+
+void TLogFile::CloseLocked() {
+  if (fd_.IsOpen()) SyncAndClose(fd_, name_);
+}
+
+bool TLogFile::IsOpen() const {
+  const std::lock_guard lock(mutex_);
+  return fd_.IsOpen();
+}
+
+void TLogFile::SaveAs(const std::string& name) {
+  const std::lock_guard lock(mutex_);
+  LoggerState.SaveAsFileName = name;
+  const std::string source = LoggerState.LogFileName;
+  UniqueFd in;
+  Check(OpenFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
+
+  std::string tempName;
+  UniqueFd out = CreateTempNear(name, tempName);
+  TempFileGuard guard(tempName);
+  CopyContents(in.Get(), source, out.Get(), name);
+  Check(SyncFd(out.Get()), "save the log as", name);
+  Check(CloseFd(in), "close the log", source);
+  if (!fd_.IsOpen()) Check(CloseFd(out), "save the log as", name);
+  Check(RenameFile(tempName, name), "save the log as", name, FileRole::New);
+  guard.Keep();
+  SyncDirectoryOf(name);
+
+  LoggerState.LogFileName = name;
+  if (fd_.IsOpen()) {
+    // Whatever the old handle wrote is in the synced copy, which is the log from now on.
+    (void)CloseFd(fd_);
+    fd_ = std::move(out);
+    name_ = name;
+  }
+}
+
+void CreateDefaultLog() { LogFile.CreateDefault(); }
+
+void WriteLogHeader(DateTime now) { LogFile.WriteHeader(now); }
+
+void SaveLogAs(const std::string& name) { LogFile.SaveAs(name); }

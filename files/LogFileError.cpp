@@ -1,0 +1,55 @@
+// The log's error type and the wording of its messages.
+#include "files/LogFileError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+std::string ReasonFor(int error, FileRole role) {
+  switch (error) {
+    case ENOENT:
+      return role == FileRole::Existing ? "it was not found (deleted or moved away)"
+                                        : "its folder was not found";
+    case EACCES:
+    case EPERM:
+      return "access denied";
+    case EROFS:
+      return "the disk is read-only";
+    case ENOSPC:
+      return "the disk is full";
+    case EDQUOT:
+      return "the disk quota is used up";
+    default:
+      return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+LogFileError::LogFileError(Kind kind, const std::string& message)
+    : std::runtime_error(message), kind_(kind) {}
+
+LogFileError::Kind LogFileError::KindOf(int error) noexcept {
+  switch (error) {
+    case ENOENT:
+      return Kind::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Kind::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return Kind::NoSpace;
+    default:
+      return Kind::Other;
+  }
+}
+
+LogFileError MakeLogFileError(std::string_view action, std::string_view file, int error,
+                              FileRole role) {
+  std::string message = "Cannot ";
+  message.append(action).append(" ").append(file).append(": ");
+  message.append(ReasonFor(error, role)).append(".");
+  return LogFileError(LogFileError::KindOf(error), message);
+}

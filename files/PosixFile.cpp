@@ -1,0 +1,93 @@
+// EINTR-safe POSIX file calls returning errno values.
+#include "files/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+UniqueFd::~UniqueFd() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int UniqueFd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+int OpenFd(const char* path, int flags, mode_t mode, UniqueFd& out) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  out = UniqueFd(fd);
+  return 0;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, next, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;  // no progress and no reason: do not spin
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  ssize_t count;
+  do {
+    count = ::read(fd, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return errno;
+  got = static_cast<std::size_t>(count);
+  return 0;
+}
+
+int SyncFd(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+int CloseFd(UniqueFd& fd) {
+  const int raw = fd.Release();
+  if (raw < 0) return 0;
+  // Linux releases the descriptor even when close is interrupted, so EINTR is not retried.
+  if (::close(raw) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int FileSize(int fd, off_t& size) {
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return errno;
+  size = status.st_size;
+  return 0;
+}
+
+int TruncateFd(int fd, off_t size) {
+  int result;
+  do {
+    result = ::ftruncate(fd, size);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}

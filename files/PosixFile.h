@@ -1,0 +1,46 @@
+// EINTR-safe wrappers over the POSIX file calls the log code makes. Each returns 0 on
+// success or the errno of the failure, so the caller can word the error for its file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string_view>
+
+// Owns a descriptor. Dropping it closes unchecked, which only happens on paths that are
+// already failing; the normal path closes with CloseFd and checks the result.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd();
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  int Release();
+
+ private:
+  int fd_ = -1;
+};
+
+// open(2) with O_CLOEXEC added.
+int OpenFd(const char* path, int flags, mode_t mode, UniqueFd& out);
+
+// Writes all of `bytes`: one write for the whole, and more only when the system took part.
+int WriteAll(int fd, std::string_view bytes);
+
+// One read of up to `size` bytes; `got` is 0 at the end of the file.
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got);
+
+int SyncFd(int fd);
+
+// Closes and forgets the descriptor whatever the result.
+int CloseFd(UniqueFd& fd);
+
+int FileSize(int fd, off_t& size);
+
+int TruncateFd(int fd, off_t size);

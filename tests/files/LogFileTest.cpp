@@ -1,0 +1,445 @@
+// The temperature log against real files: creation, header, records, save-as, and failures
+// (file gone, access denied, disk full) leaving the files and the state as they were.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "FileTestSupport.h"
+#include "core/LoggerState.h"
+#include "files/LocaleFormats.h"
+#include "files/LogFile.h"
+
+namespace {
+
+using filetest::OutcomeOf;
+using filetest::ReadFile;
+using filetest::ScopedLocale;
+using filetest::WriteFile;
+namespace fs = std::filesystem;
+
+// The header written for At(2026, 12, 11, ...) under the C locale.
+const std::string kHeaderC = "VELMO - Temperature saving:  12/11/26\r\n\r\n";
+
+DateTime At(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  return DateTimeFromLocal(local);
+}
+
+DateTime Today(int hour, int minute, int second) { return At(2026, 12, 11, hour, minute, second); }
+
+std::string Expected(const std::string& name) {
+  const fs::path path = fs::path(TEMPLOGGER_EXPECTED_DIR) / name;
+  EXPECT_TRUE(fs::exists(path)) << path;
+  return ReadFile(path);
+}
+
+std::set<std::string> Listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// One acquisition cycle as the worker runs it.
+void LogSample(DateTime time, std::string_view reading) {
+  const int32_t count = ++LoggerState.SampleCount;
+  LogFile.Open();
+  LogFile.WriteRecord(static_cast<uint32_t>(count), time, reading);
+  LogFile.Close();
+}
+
+class LogFileTest : public filetest::TempDirTest {};
+
+// ---- Creation and header ----
+
+TEST_F(LogFileTest, DefaultLogIsCreatedEmptyAndEmptiesAnExistingOne) {
+  LoggerState.LogFileName = "other.txt";
+  CreateDefaultLog();
+  EXPECT_EQ(LoggerState.LogFileName, "qez1.txt");
+  ASSERT_TRUE(fs::exists("qez1.txt"));
+  EXPECT_EQ(fs::file_size("qez1.txt"), 0u);
+
+  WriteFile("qez1.txt", kHeaderC + "1\t14:05:09\t+0023.4\r\n");
+  CreateDefaultLog();
+  EXPECT_EQ(ReadFile("qez1.txt"), "");
+}
+
+struct HeaderCase {
+  const char* locale;
+  const char* expectedFile;
+  const char* date;
+};
+
+class LogHeader : public LogFileTest, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(LogHeader, DateStartsInColumn30) {
+  const HeaderCase& c = GetParam();
+  ScopedLocale locale(c.locale);
+  ASSERT_LOCALE(locale, c.locale);
+  CreateDefaultLog();
+  WriteLogHeader(Today(9, 30, 0));
+  const std::string content = ReadFile("qez1.txt");
+  EXPECT_EQ(content, Expected(c.expectedFile));
+  EXPECT_EQ(content.find(c.date), 29u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LogHeader,
+                         testing::Values(HeaderCase{"C", "header_C.txt", "12/11/26"},
+                                         HeaderCase{"en_GB.UTF-8", "header_en_GB.txt", "11/12/26"},
+                                         HeaderCase{"de_DE.UTF-8", "header_de_DE.txt",
+                                                    "11.12.2026"}),
+                         [](const testing::TestParamInfo<HeaderCase>& info) {
+                           const std::string name = info.param.locale;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST_F(LogFileTest, HeaderNeedsTheLogToExist) {
+  LoggerState.LogFileName = "gone.txt";
+  EXPECT_EQ(OutcomeOf([] { WriteLogHeader(Today(9, 30, 0)); }),
+            "NotFound: Cannot open the log gone.txt: it was not found (deleted or moved away).");
+  EXPECT_FALSE(fs::exists("gone.txt"));
+}
+
+// ---- Records ----
+
+struct RecordCase {
+  const char* locale;
+  uint32_t sampleCount;
+  int hour, minute, second;
+  std::string_view reading;
+  std::string_view line;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) {
+  *os << c.locale << " " << testing::PrintToString(std::string(c.line));
+}
+
+class LogRecord : public LogFileTest, public testing::WithParamInterface<RecordCase> {};
+
+TEST_P(LogRecord, AppendedAfterWhatIsThere) {
+  const RecordCase& c = GetParam();
+  ScopedLocale locale(c.locale);
+  ASSERT_LOCALE(locale, c.locale);
+  WriteFile("qez1.txt", kHeaderC);
+  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Open();
+  LogFile.WriteRecord(c.sampleCount, Today(c.hour, c.minute, c.second), c.reading);
+  LogFile.Close();
+  EXPECT_EQ(ReadFile("qez1.txt"), kHeaderC + std::string(c.line));
+}
+
+using namespace std::string_view_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LogRecord,
+    testing::Values(
+        // The usual record: 18 characters before CR LF, alike in every 24-hour locale.
+        RecordCase{"C", 7, 14, 5, 9, "+0023.4", "7\t14:05:09\t+0023.4\r\n"},
+        RecordCase{"en_GB.UTF-8", 7, 14, 5, 9, "+0023.4", "7\t14:05:09\t+0023.4\r\n"},
+        RecordCase{"de_DE.UTF-8", 7, 14, 5, 9, "+0023.4", "7\t14:05:09\t+0023.4\r\n"},
+        // A short reading makes a shorter line; nothing pads it.
+        RecordCase{"C", 7, 14, 5, 9, "+23", "7\t14:05:09\t+23\r\n"},
+        RecordCase{"C", 1, 0, 0, 0, "", "1\t00:00:00\t\r\n"},
+        // The meter's bytes go out untouched, 8-bit and NUL included.
+        RecordCase{"en_GB.UTF-8", 12345, 9, 3, 7, "\xB0+2\xFF\x80\0"sv,
+                   "12345\t09:03:07\t\xB0+2\xFF\x80\0\r\n"sv}));
+
+TEST_F(LogFileTest, RecordNeedsAnOpenLog) {
+  CreateDefaultLog();
+  EXPECT_EQ(OutcomeOf([] { LogFile.WriteRecord(1, Today(14, 5, 9), "+0023.4"); }),
+            "Other: Cannot write to the log qez1.txt: it is not open.");
+  EXPECT_EQ(ReadFile("qez1.txt"), "");
+}
+
+// ---- Save as ----
+
+// Header and records 1..3 under C, as in expected/log_records_1_3.txt.
+void WriteFirstThreeSamples() {
+  CreateDefaultLog();
+  WriteLogHeader(Today(9, 30, 0));
+  LogSample(Today(14, 5, 10), "+0023.4");
+  LogSample(Today(14, 5, 20), "+0023.5");
+  LogSample(Today(14, 5, 30), "-0001.2");
+}
+
+TEST_F(LogFileTest, SaveAsContinuesTheNumberingInTheNewFile) {
+  WriteFirstThreeSamples();
+  SaveLogAs("saved.txt");
+  EXPECT_EQ(LoggerState.LogFileName, "saved.txt");
+  EXPECT_EQ(LoggerState.SaveAsFileName, "saved.txt");
+  EXPECT_EQ(LoggerState.SampleCount, 3);
+
+  LogSample(Today(14, 5, 40), "+0100.0");
+  LogSample(Today(14, 5, 50), "+0099.9");
+  EXPECT_EQ(ReadFile("qez1.txt"), Expected("log_records_1_3.txt"));
+  EXPECT_EQ(ReadFile("saved.txt"), Expected("log_records_1_5.txt"));
+  EXPECT_EQ(Listing("."), (std::set<std::string>{"qez1.txt", "saved.txt"}));
+}
+
+TEST_F(LogFileTest, SaveAsDuringACycleMovesTheOpenHandle) {
+  WriteFirstThreeSamples();
+  LogFile.Open();
+  SaveLogAs("saved.txt");
+  LogFile.WriteRecord(4, Today(14, 5, 40), "+0100.0");
+  LogFile.Close();
+  EXPECT_EQ(ReadFile("qez1.txt"), Expected("log_records_1_3.txt"));
+  EXPECT_EQ(ReadFile("saved.txt"), Expected("log_records_1_3.txt") + "4\t14:05:40\t+0100.0\r\n");
+}
+
+TEST_F(LogFileTest, SaveAsReplacesAnExistingFile) {
+  WriteFirstThreeSamples();
+  WriteFile("saved.txt", std::string(5000, 'z'));
+  SaveLogAs("saved.txt");
+  EXPECT_EQ(ReadFile("saved.txt"), Expected("log_records_1_3.txt"));
+  EXPECT_EQ(Listing("."), (std::set<std::string>{"qez1.txt", "saved.txt"}));
+}
+
+TEST_F(LogFileTest, SaveAsOntoTheCurrentLogKeepsItsContent) {
+  WriteFirstThreeSamples();
+  const std::string content = Expected("log_records_1_3.txt");
+  for (const std::string& name :
+       {std::string("qez1.txt"), std::string("./qez1.txt"), (dir_ / "qez1.txt").string()}) {
+    SCOPED_TRACE(name);
+    SaveLogAs(name);
+    EXPECT_EQ(LoggerState.LogFileName, name);
+    EXPECT_EQ(ReadFile("qez1.txt"), content);
+  }
+  LogSample(Today(14, 5, 40), "+0100.0");
+  EXPECT_EQ(ReadFile("qez1.txt"), content + "4\t14:05:40\t+0100.0\r\n");
+  EXPECT_EQ(Listing("."), std::set<std::string>{"qez1.txt"});
+}
+
+struct FailedSaveCase {
+  const char* name;
+  const char* logName;  // the current log, "qez1.txt" or one that has gone
+  const char* destination;
+  const char* outcome;
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LogSaveAsFailure : public LogFileTest, public testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(LogSaveAsFailure, ChangesNothing) {
+  const FailedSaveCase& c = GetParam();
+  WriteFirstThreeSamples();
+  fs::create_directory("adir");
+  LoggerState.LogFileName = c.logName;
+  const std::set<std::string> before = Listing(".");
+
+  EXPECT_EQ(OutcomeOf([&] { SaveLogAs(c.destination); }), c.outcome);
+  EXPECT_EQ(LoggerState.LogFileName, c.logName);
+  EXPECT_EQ(LoggerState.SaveAsFileName, c.destination);
+  EXPECT_EQ(ReadFile("qez1.txt"), Expected("log_records_1_3.txt"));
+  EXPECT_EQ(Listing("."), before);  // no temporary file left behind
+  EXPECT_TRUE(fs::is_empty("adir"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogSaveAsFailure,
+    testing::Values(
+        FailedSaveCase{"FolderMissing", "qez1.txt", "missing/saved.txt",
+                       "NotFound: Cannot save the log as missing/saved.txt: its folder was not "
+                       "found."},
+        // Fails only at the rename, after the copy was made.
+        FailedSaveCase{"DestinationIsAFolder", "qez1.txt", "adir",
+                       "Other: Cannot save the log as adir: Is a directory."},
+        FailedSaveCase{"CurrentLogGone", "gone.txt", "saved.txt",
+                       "NotFound: Cannot open the log gone.txt: it was not found (deleted or "
+                       "moved away)."}),
+    [](const testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+
+// ---- The log gone or out of reach ----
+
+TEST_F(LogFileTest, LogDeletedBeforeTheRecordIsOpened) {
+  CreateDefaultLog();
+  fs::remove("qez1.txt");
+  EXPECT_EQ(OutcomeOf([] { LogFile.Open(); }),
+            "NotFound: Cannot open the log qez1.txt: it was not found (deleted or moved away).");
+  EXPECT_FALSE(LogFile.IsOpen());
+  EXPECT_FALSE(fs::exists("qez1.txt"));
+
+  // The worker then creates it anew, after telling the user, and carries on.
+  LogFile.Create();
+  LogFile.WriteRecord(8, Today(14, 5, 9), "+0023.4");
+  LogFile.Close();
+  EXPECT_EQ(ReadFile("qez1.txt"), "8\t14:05:09\t+0023.4\r\n");
+}
+
+TEST_F(LogFileTest, CreatingAnewKeepsAFileThatCameBack) {
+  WriteFile("qez1.txt", kHeaderC);
+  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Create();
+  LogFile.WriteRecord(1, Today(14, 5, 9), "+0023.4");
+  LogFile.Close();
+  EXPECT_EQ(ReadFile("qez1.txt"), kHeaderC + "1\t14:05:09\t+0023.4\r\n");
+}
+
+struct DeniedCase {
+  const char* name;
+  const char* workDir;  // where the child runs, relative to the test's directory
+  void (*operation)();
+  const char* outcome;
+};
+
+void PrintTo(const DeniedCase& c, std::ostream* os) { *os << c.name; }
+
+class LogAccessDenied : public LogFileTest, public testing::WithParamInterface<DeniedCase> {};
+
+// "ro" is a folder nobody may write in, qez1.txt a file nobody may write to.
+TEST_P(LogAccessDenied, ReportedAndNothingChanged) {
+  const DeniedCase& c = GetParam();
+  const std::string content = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
+  WriteFile("qez1.txt", content);
+  fs::permissions("qez1.txt",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory("ro");
+  fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
+                                           fs::perms::others_write));
+  LoggerState.LogFileName = "qez1.txt";
+
+  const filetest::ChildResult child = filetest::RunInChild(
+      [&] { return filetest::DropPrivilegesIfRoot() && chdir(c.workDir) == 0; },
+      [&] { return OutcomeOf(c.operation) + " | log: " + LoggerState.LogFileName; });
+  ASSERT_EQ(child.exitStatus, 0) << "the child could not become an unprivileged user";
+  EXPECT_EQ(child.output, c.outcome);
+  EXPECT_EQ(ReadFile("qez1.txt"), content);
+  EXPECT_TRUE(fs::is_empty("ro"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogAccessDenied,
+    testing::Values(
+        DeniedCase{"CreateDefaultInReadOnlyFolder", "ro", CreateDefaultLog,
+                   "AccessDenied: Cannot create the log qez1.txt: access denied. | log: "
+                   "qez1.txt"},
+        DeniedCase{"HeaderOnReadOnlyFile", ".", [] { WriteLogHeader(Today(9, 30, 0)); },
+                   "AccessDenied: Cannot open the log qez1.txt: access denied. | log: qez1.txt"},
+        DeniedCase{"OpenReadOnlyFile", ".", [] { LogFile.Open(); },
+                   "AccessDenied: Cannot open the log qez1.txt: access denied. | log: qez1.txt"},
+        DeniedCase{"CreateAnewOnReadOnlyFile", ".", [] { LogFile.Create(); },
+                   "AccessDenied: Cannot create the log qez1.txt: access denied. | log: "
+                   "qez1.txt"},
+        DeniedCase{"SaveAsIntoReadOnlyFolder", ".", [] { SaveLogAs("ro/saved.txt"); },
+                   "AccessDenied: Cannot save the log as ro/saved.txt: access denied. | log: "
+                   "qez1.txt"}),
+    [](const testing::TestParamInfo<DeniedCase>& info) { return info.param.name; });
+
+// ---- A record is written whole or not at all ----
+
+TEST_F(LogFileTest, RecordStoppedByTheFileSizeLimitIsCutBack) {
+  const std::string content = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
+  WriteFile("qez1.txt", content);
+  LoggerState.LogFileName = "qez1.txt";
+  // Room for 5 bytes of the 20-byte record: the first write is short, the next one fails.
+  const rlim_t limit = content.size() + 5;
+
+  const filetest::ChildResult child = filetest::RunInChild(
+      [&] {
+        const rlimit fileSize{limit, limit};
+        return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
+      },
+      [] {
+        return OutcomeOf([] {
+          LogFile.Open();
+          LogFile.WriteRecord(2, Today(14, 5, 19), "+0023.5");
+        });
+      });
+  ASSERT_EQ(child.exitStatus, 0);
+  EXPECT_EQ(child.output,
+            "Other: Cannot write to the log qez1.txt: " + std::string(std::strerror(EFBIG)) + ".");
+  EXPECT_EQ(ReadFile("qez1.txt"), content);
+}
+
+// A tmpfs of a few pages mounted in the test's directory, gone again at the end of the scope.
+class ScopedTmpfs {
+ public:
+  ScopedTmpfs(const char* path, const char* options) : path_(path) {
+    fs::create_directory(path);
+    if (mount("tmpfs", path, "tmpfs", 0, options) != 0) error_ = errno;
+  }
+  ~ScopedTmpfs() {
+    if (error_ == 0) umount2(path_.c_str(), MNT_DETACH);
+  }
+  ScopedTmpfs(const ScopedTmpfs&) = delete;
+  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
+  int error() const { return error_; }
+
+ private:
+  std::string path_;
+  int error_ = 0;
+};
+
+#define MOUNT_TMPFS_OR_SKIP(var, path, options)                                              \
+  ScopedTmpfs var(path, options);                                                            \
+  if (var.error() != 0) {                                                                    \
+    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(var.error())        \
+                 << "; needs root with CAP_SYS_ADMIN); the file size limit test covers the " \
+                    "cut-back";                                                              \
+  }
+
+// Writes into a new file until the file system refuses, leaving it full.
+void FillUp(const std::string& path) {
+  UniqueFd fd;
+  ASSERT_EQ(OpenFd(path.c_str(), O_WRONLY | O_CREAT, 0644, fd), 0);
+  const std::string page(4096, 'f');
+  while (::write(fd.Get(), page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+  }
+  while (::write(fd.Get(), "f", 1) == 1) {
+  }
+}
+
+class LogFullDisk : public LogFileTest, public testing::WithParamInterface<int> {};
+
+// The log's last page has `GetParam()` bytes free: the record's write fails at once (0) or
+// after putting part of the line on disk (6).
+TEST_P(LogFullDisk, RecordIsCutBackAndTheHandleStaysUsable) {
+  MOUNT_TMPFS_OR_SKIP(tmpfs, "mnt", "size=16k");
+  const std::string content(4096 - GetParam(), 'x');
+  WriteFile("mnt/qez1.txt", content);
+  ASSERT_EQ(fs::file_size("mnt/qez1.txt"), content.size());
+  FillUp("mnt/filler");
+  LoggerState.LogFileName = "mnt/qez1.txt";
+
+  LogFile.Open();
+  EXPECT_EQ(OutcomeOf([] { LogFile.WriteRecord(2, Today(14, 5, 19), "+0023.5"); }),
+            "NoSpace: Cannot write to the log mnt/qez1.txt: the disk is full.");
+  EXPECT_EQ(fs::file_size("mnt/qez1.txt"), content.size());
+
+  // Once there is room again, the next record goes in after the earlier content.
+  fs::remove("mnt/filler");
+  LogFile.WriteRecord(2, Today(14, 5, 19), "+0023.5");
+  LogFile.Close();
+  EXPECT_EQ(ReadFile("mnt/qez1.txt"), content + "2\t14:05:19\t+0023.5\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeBytesInLastPage, LogFullDisk, testing::Values(0, 6));
+
+TEST_F(LogFileTest, SaveAsOntoAFullDiskLeavesNoPartialCopy) {
+  MOUNT_TMPFS_OR_SKIP(tmpfs, "mnt", "size=4k");
+  CreateDefaultLog();
+  const std::string content = kHeaderC + std::string(8000, 'x');
+  WriteFile("qez1.txt", content);
+
+  EXPECT_EQ(OutcomeOf([] { SaveLogAs("mnt/saved.txt"); }),
+            "NoSpace: Cannot save the log as mnt/saved.txt: the disk is full.");
+  EXPECT_EQ(LoggerState.LogFileName, "qez1.txt");
+  EXPECT_EQ(ReadFile("qez1.txt"), content);
+  EXPECT_TRUE(fs::is_empty("mnt"));
+}
+
+}  // namespace

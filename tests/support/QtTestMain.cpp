@@ -1,0 +1,17 @@
+// Test entry for tests that need widgets: a QApplication on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  // Headless unless the caller chose a platform (make test sets offscreen as well).
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  // Dates and times in the tests' expectations are those of the C locale unless a test
+  // switches locale itself.
+  std::setlocale(LC_ALL, "C");
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,61 @@
+// Dialogs for widget tests: every message is recorded and every question is answered from
+// a script, so no test ever waits for a person.
+#pragma once
+
+#include <QFileDialog>
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "ui/UserDialogs.h"
+
+class ScriptedDialogs : public UserDialogs {
+ public:
+  struct Shown {
+    QString kind;  // "message", "error", "confirm"
+    QString title;
+    QString text;
+  };
+
+  void Message(QWidget*, const QString& title, const QString& text) override {
+    shown.push_back({QStringLiteral("message"), title, text});
+    if (onMessage) onMessage(title, text);
+  }
+  void Error(QWidget*, const QString& text) override {
+    shown.push_back({QStringLiteral("error"), QString(), text});
+  }
+  bool Confirm(QWidget*, const QString& text) override {
+    shown.push_back({QStringLiteral("confirm"), QString(), text});
+    return confirmAnswer;
+  }
+  QString ChooseFile(QFileDialog& dialog) override {
+    lastFileDialog = &dialog;
+    if (fileAnswers.empty()) return QString();
+    QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+  }
+  bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+    if (!printAnswer) return false;
+    if (preparePrinter) preparePrinter(printer);
+    return true;
+  }
+
+  QStringList Texts(const QString& kind) const {
+    QStringList out;
+    for (const Shown& s : shown) {
+      if (s.kind == kind) out << s.text;
+    }
+    return out;
+  }
+
+  std::vector<Shown> shown;
+  bool confirmAnswer = false;
+  std::deque<QString> fileAnswers;  // empty string = cancel
+  bool printAnswer = false;
+  std::function<void(QPrinter&)> preparePrinter;
+  std::function<void(const QString&, const QString&)> onMessage;
+  QFileDialog* lastFileDialog = nullptr;
+};

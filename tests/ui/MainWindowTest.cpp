@@ -1,0 +1,260 @@
+// The main window as it stands after creation: design, English captions, the chart's
+// settings, and what a failed creation of the default log leaves.
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QFontInfo>
+#include <fstream>
+#include <memory>
+
+#include "core/LoggerState.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "ui/ColorBox.h"
+#include "ui/RS_23.h"
+
+namespace {
+
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override { ResetLoggerState(); }
+  std::unique_ptr<TForm1> Create() { return std::make_unique<TForm1>(dialogs, clock); }
+
+  TempWorkDir dir;
+  ScriptedDialogs dialogs;
+  FakeClock clock;
+};
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesAnOldLog) {
+  std::ofstream(dir.File("qez1.txt"))
+      << "VELMO - Temperature saving:  01/02/26\r\n\r\n1\t10:00:00\t+0020.0\r\n";
+  auto form = Create();
+  EXPECT_EQ(Form1, form.get());
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Logger.       qez1.txt"));
+  EXPECT_EQ(LoggerState.LogFileName, "qez1.txt");
+  EXPECT_EQ(LoggerState.SampleCount, 0);
+  EXPECT_TRUE(LoggerState.WorkerEnabled);
+  EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
+}
+
+TEST_F(MainWindow, CaptionsAfterCreation) {
+  auto form = Create();
+  const std::pair<QString, QString> captions[] = {
+      {form->OpenComm->text(), "&Connect"},
+      {form->Button1->text(), "Save settings"},
+      {form->GroupBox1->title(), "Temperature"},
+      {form->GroupBox2->title(), "Alarm"},
+      {form->CheckBox3->text(), "ON"},
+      {form->GroupBox3->title(), "Chart"},
+      {form->Label3->text(), "Lenght(min)"},
+      {form->CheckBox1->text(), "Show graph"},
+      {form->CheckBox2->text(), "Floating"},
+      {form->GroupBox4->title(), "Time interval"},
+      {form->Label4->text(), "min"},
+      {form->Label2->text(), "sec"},
+      {form->Label6->text(), "ALARM"},
+      {form->Plik1->title(), "File"},
+      {form->Otwrz1->text(), "Open"},
+      {form->Zapisz1->text(), "Saving as"},
+      {form->Drukuj1->text(), "Print"},
+      {form->Zakocz1->text(), "Close"},
+      {form->Pomoc1->title(), "Help"},
+      {form->Oprogramie1->text(), "About..."},
+      {form->Edit3->text(), ""},
+      {form->Edit4->text(), "25"},
+      {form->Edit5->text(), "22"},
+      {form->Edit10->text(), "100"},
+      {form->Edit6->text(), ""},
+      {form->Edit1->text(), "0"},
+      {form->Edit2->text(), "0"},
+      {form->Series1->name(), "Kanał 1"},
+  };
+  for (const auto& [actual, expected] : captions) EXPECT_EQ(actual, expected);
+  EXPECT_EQ(form->ColorBox1->Selected(), TColors::Red);
+  EXPECT_FALSE(form->CheckBox1->isChecked() || form->CheckBox2->isChecked() ||
+               form->CheckBox3->isChecked());
+}
+
+TEST_F(MainWindow, EnabledAndVisibleControls) {
+  auto form = Create();
+  for (QWidget* w : {static_cast<QWidget*>(form->Label3), static_cast<QWidget*>(form->Edit10),
+                     static_cast<QWidget*>(form->ColorBox1)}) {
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  for (QWidget* w : {static_cast<QWidget*>(form->OpenComm), static_cast<QWidget*>(form->Button1),
+                     static_cast<QWidget*>(form->Edit4), static_cast<QWidget*>(form->CheckBox1),
+                     static_cast<QWidget*>(form->CheckBox2), static_cast<QWidget*>(form->Edit1)}) {
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  }
+  EXPECT_TRUE(form->Edit3->isReadOnly());
+  EXPECT_TRUE(form->Plik1->isEnabled());
+  EXPECT_TRUE(form->Otwrz1->isEnabled());
+  form->show();
+  EXPECT_FALSE(form->Label6->isVisible());
+  EXPECT_TRUE(form->Edit3->isVisible());
+}
+
+TEST_F(MainWindow, GeometryParentsAndTabOrder) {
+  auto form = Create();
+  struct Place {
+    QWidget* control;
+    QWidget* parent;
+    QRect rect;
+  };
+  QWidget* client = form->centralWidget();
+  const Place places[] = {
+      {form->Panel2, client, {520, 8, 105, 89}},
+      {form->OpenComm, form->Panel2, {8, 8, 89, 41}},
+      {form->Button1, form->Panel2, {8, 56, 89, 25}},
+      {form->GroupBox1, client, {0, 0, 201, 97}},
+      {form->Edit3, form->GroupBox1, {8, 24, 185, 59}},
+      {form->Chart1, client, {0, 104, 625, 361}},
+      {form->GroupBox2, client, {360, 0, 153, 41}},
+      {form->Edit4, form->GroupBox2, {112, 16, 33, 22}},
+      {form->Edit5, form->GroupBox2, {72, 16, 33, 22}},
+      {form->CheckBox3, form->GroupBox2, {8, 16, 33, 17}},
+      {form->GroupBox3, client, {208, 0, 145, 97}},
+      {form->Label3, form->GroupBox3, {8, 32, 66, 14}},
+      {form->Edit10, form->GroupBox3, {96, 24, 41, 22}},
+      {form->ColorBox1, form->GroupBox3, {104, 47, 33, 18}},
+      {form->CheckBox1, form->GroupBox3, {8, 48, 81, 17}},
+      {form->CheckBox2, form->GroupBox3, {8, 16, 65, 17}},
+      {form->Edit6, form->GroupBox3, {2, 72, 140, 22}},
+      {form->GroupBox4, client, {360, 40, 81, 57}},
+      {form->Edit1, form->GroupBox4, {8, 16, 25, 23}},
+      {form->Edit2, form->GroupBox4, {48, 16, 25, 22}},
+      {form->Label4, form->GroupBox4, {8, 40, 16, 14}},
+      {form->Label2, form->GroupBox4, {48, 40, 17, 14}},
+      {form->Label6, client, {448, 56, 68, 23}},
+  };
+  for (const Place& p : places) {
+    const std::string name = p.control->objectName().toStdString();
+    EXPECT_EQ(p.control->parentWidget(), p.parent) << name;
+    EXPECT_EQ(p.control->geometry(), p.rect) << name;
+  }
+  form->show();
+  EXPECT_EQ(client->size(), QSize(625, 465));
+
+  // Tab order: the button panel, the display, then the three settings groups (the chart
+  // takes no focus).
+  const QWidget* expected[] = {form->OpenComm, form->Button1,   form->Edit3,     form->Edit4,
+                               form->Edit5,    form->CheckBox3, form->CheckBox1, form->CheckBox2,
+                               form->Edit6,    form->Edit1,     form->Edit2};
+  // Disabled controls (Edit10, the colour box) are skipped by the focus chain.
+  QWidget* w = form->OpenComm;
+  for (const QWidget* want : expected) {
+    EXPECT_EQ(w->objectName(), want->objectName());
+    do {
+      w = w->nextInFocusChain();
+    } while (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled());
+  }
+}
+
+TEST_F(MainWindow, FontsAndColours) {
+  auto form = Create();
+  form->show();
+  struct FontCase {
+    QWidget* control;
+    int pixels;
+    bool bold;
+  };
+  const FontCase fonts[] = {{form->Edit4, 11, false},    {form->OpenComm, 13, false},
+                            {form->GroupBox1, 16, true}, {form->Edit3, 43, true},
+                            {form->ColorBox1, 9, false}, {form->Edit1, 12, false},
+                            {form->Button1, 11, false},  {form->Label6, 20, false}};
+  for (const FontCase& f : fonts) {
+    const QFont font = f.control->font();
+    const std::string name = f.control->objectName().toStdString();
+    EXPECT_EQ(font.pixelSize(), f.pixels) << name;
+    EXPECT_EQ(font.bold(), f.bold) << name;
+    // Arial comes from fonts-liberation through fontconfig.
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << name;
+  }
+  EXPECT_EQ(form->Edit3->palette().color(QPalette::Base), QColor(0xC0, 0xC0, 0xC0));
+  const QImage label = form->Label6->grab().toImage();
+  EXPECT_EQ(label.pixelColor(1, 1), QColor(0xFF, 0, 0));
+}
+
+TEST_F(MainWindow, MinimiseButNoMaximise) {
+  auto form = Create();
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(MainWindow, ChartDesignAfterCreation) {
+  auto form = Create();
+  TemperatureChart& chart = form->Chart();
+  EXPECT_EQ(chart.TitleLine(0), QStringLiteral("Temperature from"));
+  EXPECT_EQ(chart.LeftTitle(), QStringLiteral("Temperature"));
+  EXPECT_EQ(chart.BottomTitle(), QStringLiteral("Time"));
+  EXPECT_TRUE(chart.BottomAutomatic());
+  EXPECT_FALSE(form->Chart1->legend->visible());
+  EXPECT_EQ(form->Chart1->graphCount(), 1);
+  EXPECT_EQ(form->Series1->pen().color(), QColor(255, 0, 0));
+  EXPECT_EQ(form->Series1->pen().widthF(), 2.0);
+  EXPECT_EQ(form->Series1->scatterStyle().shape(), QCPScatterStyle::ssNone);
+  EXPECT_EQ(form->Series1->lineStyle(), QCPGraph::lsLine);
+  EXPECT_TRUE(form->Series1->adaptiveSampling());
+  EXPECT_TRUE(form->Chart1->plottingHints() & QCP::phFastPolylines);
+  auto ticker = form->Chart1->xAxis->ticker().dynamicCast<QCPAxisTickerDateTime>();
+  ASSERT_TRUE(ticker);
+  EXPECT_EQ(ticker->dateTimeFormat(), QStringLiteral("hh:mm"));
+  EXPECT_EQ(form->Chart1->xAxis->tickLabelRotation(), 90);
+
+  // Points stay in ascending x whatever order they come in; values are labelled at least
+  // 0.1 apart.
+  chart.AddPoint(46367.6, 20.0);
+  chart.AddPoint(46367.5, 20.3);
+  ASSERT_EQ(form->Series1->dataCount(), 2);
+  EXPECT_LT(form->Series1->data()->at(0)->key, form->Series1->data()->at(1)->key);
+  chart.Refresh();
+  form->Chart1->replot();
+  const QVector<double> ticks = form->Chart1->yAxis->tickVector();
+  ASSERT_GE(ticks.size(), 2);
+  EXPECT_GE(ticks[1] - ticks[0], 0.1 - 1e-9);
+}
+
+TEST_F(MainWindow, ColourBoxListsTheBasicColoursRedInTheLowByte) {
+  auto form = Create();
+  TColorBox* box = form->ColorBox1;
+  const int32_t basic[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,           0x800080,
+                           0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00,           0x00FFFF,
+                           0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, TColors::WindowText};
+  for (int32_t value : basic) EXPECT_GE(box->findData(value), 0) << std::hex << value;
+  EXPECT_EQ(ColorFromTColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(ColorFromTColor(0xFF0000), QColor(0, 0, 255));
+  box->SetSelected(0x123456);
+  EXPECT_EQ(box->currentIndex(), -1);
+  EXPECT_EQ(box->Selected(), TColors::None);
+  box->SetSelected(TColors::WindowText);
+  EXPECT_EQ(box->Selected(), TColors::WindowText);
+}
+
+// A default log that cannot be created stops creation after the log: the window opens with
+// its Polish design captions, and the connect button still works.
+TEST_F(MainWindow, FailedDefaultLogLeavesTheDesignCaptions) {
+  std::filesystem::create_directory(dir.File("qez1.txt"));
+  auto form = Create();
+  ASSERT_EQ(dialogs.Texts("error").size(), 1);
+  EXPECT_TRUE(dialogs.Texts("error")[0].contains("qez1.txt"));
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Rejestrator"));
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Połącz"));
+  EXPECT_TRUE(form->OpenComm->isEnabled());
+  EXPECT_EQ(form->Label3->text(), QStringLiteral("Dlugosc (min)"));
+  EXPECT_EQ(form->Label2->text(), QStringLiteral("sek"));
+  EXPECT_EQ(form->Plik1->title(), QStringLiteral("Plik"));
+  EXPECT_EQ(form->Chart().TitleLine(0), QStringLiteral("Wykres temperatury"));
+  EXPECT_EQ(form->Chart().BottomTitle(), QStringLiteral("Godzina"));
+  EXPECT_TRUE(LoggerState.WorkerEnabled);
+  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// How a sample is shown: the alarm colours and label, the point on the chart, and the time
+// window in its floating and growing modes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/IntegerText.h"
+#include "core/LoggerState.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "ui/ColorBox.h"
+#include "ui/RS_23.h"
+
+namespace {
+
+class Presentation : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLoggerState();
+    form = std::make_unique<TForm1>(dialogs, clock);
+    form->show();
+  }
+
+  TSamplePresenter& presenter() { return form->Presenter(); }
+  TemperatureChart& chart() { return form->Chart(); }
+  QColor Background() const { return form->Edit3->palette().color(QPalette::Base); }
+  QColor Text() const { return form->Edit3->palette().color(QPalette::Text); }
+
+  // Opens the time axis as the start of measuring does.
+  void StartAt(DateTime t) {
+    LoggerState.MeasureStart = t;
+    chart().SetBottomAutomatic(false);
+    chart().SetBottomMaximum(t + 0.0001);
+    chart().SetBottomMinimum(t);
+  }
+
+  TempWorkDir dir;
+  ScriptedDialogs dialogs;
+  FakeClock clock;
+  std::unique_ptr<TForm1> form;
+};
+
+struct AlarmCase {
+  bool on;
+  double value;
+  QColor background;
+  bool label;
+};
+
+TEST_F(Presentation, AlarmColoursAndLabel) {
+  const QColor red(255, 0, 0), blue(0, 0, 255), silver(0xC0, 0xC0, 0xC0);
+  const AlarmCase cases[] = {
+      {true, 25.0, red, true},     {true, 30.0, red, true},      {true, 24.9, silver, false},
+      {true, 22.1, silver, false}, {true, 22.0, blue, true},     {true, 21.5, blue, true},
+      {true, -40.0, blue, true},   {false, 25.0, silver, false}, {false, 21.5, silver, false},
+  };
+  for (const AlarmCase& c : cases) {
+    form->CheckBox3->setChecked(c.on);
+    presenter().EvaluateAlarm(c.value);
+    EXPECT_EQ(Background(), c.background) << c.value << (c.on ? " on" : " off");
+    EXPECT_EQ(Text(),
+              c.background == silver ? ColorFromTColor(TColors::WindowText) : QColor(255, 255, 255))
+        << c.value;
+    EXPECT_EQ(form->Label6->isVisible(), c.label) << c.value;
+  }
+}
+
+TEST_F(Presentation, AlarmHighTestComesFirstAndOffReadsNoThreshold) {
+  form->CheckBox3->setChecked(true);
+  form->Edit4->setText("20");
+  form->Edit5->setText("30");
+  presenter().EvaluateAlarm(25.0);
+  EXPECT_EQ(Background(), QColor(255, 0, 0));
+
+  // With the alarm off a threshold that is not a number is never read.
+  form->CheckBox3->setChecked(false);
+  form->Edit4->setText("abc");
+  EXPECT_NO_THROW(presenter().EvaluateAlarm(25.0));
+  form->CheckBox3->setChecked(true);
+  EXPECT_THROW(presenter().EvaluateAlarm(25.0), ConversionError);
+}
+
+TEST_F(Presentation, SampleShowsReadingAndPlotsOnlyWhenDrawing) {
+  const DateTime t = clock.Now();
+  StartAt(t);
+  presenter().PresentSample("+0023.4", 23.4, t);
+  EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0023.4"));
+  EXPECT_EQ(chart().PointCount(), 0);
+
+  form->CheckBox1->setChecked(true);
+  form->CheckBox3->setChecked(true);
+  presenter().PresentSample("+0026.0", 26.0, t + 0.00002);
+  EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0026.0"));
+  ASSERT_EQ(chart().PointCount(), 1);
+  EXPECT_DOUBLE_EQ(form->Series1->data()->at(0)->value, 26.0);
+  EXPECT_NEAR(DateTimeFromKey(form->Series1->data()->at(0)->key), t + 0.00002, 1e-9);
+  EXPECT_TRUE(form->Label6->isVisible());
+
+  // Bytes of a noisy meter are shown one character per byte.
+  presenter().PresentSample(std::string("\xB0\x01x", 3), 0.0, t + 0.00004);
+  EXPECT_EQ(form->Edit3->text(), QString::fromLatin1("\xB0\x01x", 3));
+}
+
+// A floating window of 100 minutes (0.07 day) started at T: anchored at T until full, then
+// sliding with the newest sample at its right edge.
+TEST_F(Presentation, FloatingWindowAnchorsThenSlides) {
+  const DateTime T = 46367.5;
+  StartAt(T);
+  form->CheckBox2->setChecked(true);
+  form->Edit10->setText("100");
+  const struct {
+    double now;
+    double min;
+    double max;
+  } steps[] = {
+      {T + 0.00002, T, T + 0.07},     {T + 0.05, T, T + 0.07},      {T + 0.0699, T, T + 0.07},
+      {T + 0.08, T + 0.01, T + 0.08}, {T + 0.5, T + 0.43, T + 0.5},
+  };
+  for (const auto& s : steps) {
+    presenter().UpdateTimeWindow(s.now);
+    EXPECT_NEAR(chart().BottomMinimum(), s.min, 1e-7) << s.now - T;
+    EXPECT_NEAR(chart().BottomMaximum(), s.max, 1e-7) << s.now - T;
+  }
+}
+
+// A growing window started at T with the first maximum T + 0.0001: when Now reaches the
+// maximum, it becomes Now + 1.5 (Now - T), so the samples fill two fifths of the axis.
+TEST_F(Presentation, GrowingWindowGrowsWhenNowReachesTheMaximum) {
+  const DateTime T = 46367.5;
+  StartAt(T);
+  presenter().UpdateTimeWindow(T + 0.00005);
+  EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9);
+  EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001, 1e-9);
+
+  presenter().UpdateTimeWindow(T + 0.0001);
+  EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001 + 1.5 * 0.0001, 1e-9);
+  presenter().UpdateTimeWindow(T + 0.0002);
+  EXPECT_NEAR(chart().BottomMaximum(), T + 0.00025, 1e-9);
+  presenter().UpdateTimeWindow(T + 0.00025);
+  EXPECT_NEAR(chart().BottomMaximum(), T + 0.00025 + 1.5 * 0.00025, 1e-9);
+  EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9);
+
+  // Switching to the floating mode changes the rule at the next sample.
+  form->CheckBox2->setChecked(true);
+  form->Edit10->setText("1");
+  presenter().UpdateTimeWindow(T + 0.01);
+  EXPECT_NEAR(chart().BottomMaximum(), T + 0.01, 1e-9);
+  EXPECT_NEAR(chart().BottomMinimum(), T + 0.01 - 0.0007, 1e-9);
+}
+
+TEST_F(Presentation, BadWindowLengthIsReportedAndLeavesTheAxis) {
+  const DateTime T = 46367.5;
+  StartAt(T);
+  form->CheckBox2->setChecked(true);
+  for (const char* length : {"0", "-5", "abc", "", "1.5", "99999999999"}) {
+    form->Edit10->setText(length);
+    EXPECT_THROW(presenter().UpdateTimeWindow(T + 0.2), ConversionError) << length;
+    EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9) << length;
+    EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001, 1e-9) << length;
+  }
+}
+
+TEST_F(Presentation, ChartRefusesCrossingLimits) {
+  StartAt(46367.5);
+  EXPECT_THROW(chart().SetBottomMinimum(46368.0), AxisError);
+  EXPECT_THROW(chart().SetBottomMaximum(46367.0), AxisError);
+  EXPECT_NEAR(chart().BottomMinimum(), 46367.5, 1e-9);
+  EXPECT_NEAR(chart().BottomMaximum(), 46367.5001, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The named colours of the plot-line picker.
+#include "ui/ColorBox.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace {
+
+struct NamedColour {
+  int32_t value;
+  const char* name;
+};
+
+// The sixteen basic colours, four extended ones and the system colours that make sense for
+// a line; the scroll-bar colour is left out because its value is the "no colour" value.
+constexpr NamedColour kColours[] = {
+    {0x000000, "Black"},
+    {0x000080, "Maroon"},
+    {0x008000, "Green"},
+    {0x008080, "Olive"},
+    {0x800000, "Navy"},
+    {0x800080, "Purple"},
+    {0x808000, "Teal"},
+    {0x808080, "Gray"},
+    {0xC0C0C0, "Silver"},
+    {0x0000FF, "Red"},
+    {0x00FF00, "Lime"},
+    {0x00FFFF, "Yellow"},
+    {0xFF0000, "Blue"},
+    {0xFF00FF, "Fuchsia"},
+    {0xFFFF00, "Aqua"},
+    {0xFFFFFF, "White"},
+    {0xC0DCC0, "Money Green"},
+    {0xF0CAA6, "Sky Blue"},
+    {0xF0FBFF, "Cream"},
+    {0xA4A0A0, "Medium Gray"},
+    {static_cast<int32_t>(0xFF000008u), "Window Text"},
+    {static_cast<int32_t>(0xFF000005u), "Window Background"},
+    {static_cast<int32_t>(0xFF00000Fu), "Button Face"},
+    {static_cast<int32_t>(0xFF00000Du), "Highlight"},
+    {static_cast<int32_t>(0xFF000010u), "Button Shadow"},
+};
+
+QColor SystemColour(int index) {
+  const QPalette palette = QApplication::palette();
+  switch (index) {
+    case 5:
+      return palette.color(QPalette::Base);
+    case 8:
+      return palette.color(QPalette::Text);
+    case 13:
+      return palette.color(QPalette::Highlight);
+    case 15:
+      return palette.color(QPalette::Button);
+    case 16:
+      return palette.color(QPalette::Dark);
+    default:
+      return palette.color(QPalette::WindowText);
+  }
+}
+
+QIcon Swatch(const QColor& colour) {
+  QPixmap pixmap(16, 10);
+  pixmap.fill(colour);
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::black);
+  painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+QColor ColorFromTColor(int32_t value) {
+  const auto bits = static_cast<uint32_t>(value);
+  if ((bits >> 24) == 0xFF) return SystemColour(static_cast<int>(bits & 0xFF));
+  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
+                static_cast<int>((bits >> 16) & 0xFF));
+}
+
+TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+  const QSignalBlocker quiet(this);
+  for (const NamedColour& c : kColours) {
+    addItem(Swatch(ColorFromTColor(c.value)), QString::fromLatin1(c.name), c.value);
+  }
+  setIconSize(QSize(16, 10));
+  // The box is narrow; let the list show the names.
+  view()->setMinimumWidth(140);
+  SetSelected(TColors::Red);
+}
+
+int32_t TColorBox::Selected() const {
+  return currentIndex() < 0 ? TColors::None : currentData().toInt();
+}
+
+void TColorBox::SetSelected(int32_t value) {
+  const QSignalBlocker quiet(this);
+  setCurrentIndex(findData(value));
+}

@@ -1,0 +1,161 @@
+// The temperature chart on QCustomPlot.
+#include "ui/TemperatureChart.h"
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Value-axis labels never closer than 0.1 degree, however small the span.
+class MinimumStepTicker : public QCPAxisTicker {
+ protected:
+  double getTickStep(const QCPRange& range) override {
+    return std::max(0.1, QCPAxisTicker::getTickStep(range));
+  }
+};
+
+// The share of the plot height the values span, centred: 5 % to 95 %.
+constexpr double kValueSpan = 0.90;
+
+}  // namespace
+
+double KeyFromDateTime(DateTime value) { return (value - kUnixEpochDateTime) * 86400.0; }
+
+DateTime DateTimeFromKey(double key) { return key / 86400.0 + kUnixEpochDateTime; }
+
+TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
+  plot_->setPlottingHint(QCP::phFastPolylines, true);
+  plot_->setNoAntialiasingOnDrag(true);
+  plot_->legend->setVisible(false);
+
+  titleLines_ << QStringLiteral("Wykres temperatury");
+  plot_->plotLayout()->insertRow(0);
+  title_ = new QCPTextElement(plot_, titleLines_.join('\n'), QFont(plot_->font().family(), 10));
+  plot_->plotLayout()->addElement(0, 0, title_);
+
+  auto dateTicker = QSharedPointer<QCPAxisTickerDateTime>::create();
+  dateTicker->setDateTimeFormat(QStringLiteral("hh:mm"));
+  dateTicker->setDateTimeSpec(Qt::UTC);
+  plot_->xAxis->setTicker(dateTicker);
+  plot_->xAxis->setTickLabelRotation(90);
+  plot_->xAxis->setLabel(QStringLiteral("Godzina"));
+
+  plot_->yAxis->setTicker(QSharedPointer<MinimumStepTicker>::create());
+  plot_->yAxis->setLabel(QStringLiteral("Temperatura [C]"));
+
+  series_ = plot_->addGraph();
+  series_->setName(QStringLiteral("Kanał 1"));
+  series_->setPen(QPen(QColor(255, 0, 0), 2));
+  series_->setLineStyle(QCPGraph::lsLine);
+  series_->setScatterStyle(QCPScatterStyle::ssNone);
+  series_->setAdaptiveSampling(true);
+}
+
+QString TemperatureChart::TitleLine(int index) const { return titleLines_.value(index); }
+
+void TemperatureChart::SetTitleLine(int index, const QString& text) {
+  while (titleLines_.size() <= index) titleLines_.append(QString());
+  titleLines_[index] = text;
+  title_->setText(titleLines_.join('\n'));
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString TemperatureChart::LeftTitle() const { return plot_->yAxis->label(); }
+QString TemperatureChart::BottomTitle() const { return plot_->xAxis->label(); }
+void TemperatureChart::SetLeftTitle(const QString& text) { plot_->yAxis->setLabel(text); }
+void TemperatureChart::SetBottomTitle(const QString& text) { plot_->xAxis->setLabel(text); }
+
+DateTime TemperatureChart::BottomMinimum() const {
+  return DateTimeFromKey(plot_->xAxis->range().lower);
+}
+
+DateTime TemperatureChart::BottomMaximum() const {
+  return DateTimeFromKey(plot_->xAxis->range().upper);
+}
+
+void TemperatureChart::SetBottomMinimum(DateTime value) {
+  const double key = KeyFromDateTime(value);
+  if (key > plot_->xAxis->range().upper) {
+    throw AxisError("The time axis cannot start after its end.");
+  }
+  plot_->xAxis->setRangeLower(key);
+}
+
+void TemperatureChart::SetBottomMaximum(DateTime value) {
+  const double key = KeyFromDateTime(value);
+  if (key < plot_->xAxis->range().lower) {
+    throw AxisError("The time axis cannot end before its start.");
+  }
+  plot_->xAxis->setRangeUpper(key);
+}
+
+void TemperatureChart::SetBottomAutomatic(bool on) {
+  bottomAutomatic_ = on;
+  if (on) Refresh();
+}
+
+void TemperatureChart::AddPoint(DateTime x, double y) {
+  series_->addData(KeyFromDateTime(x), y);
+  ExtendValueRange(y);
+}
+
+void TemperatureChart::AddPoints(const QVector<double>& xs, const QVector<double>& ys) {
+  QVector<double> keys(xs.size());
+  std::transform(xs.begin(), xs.end(), keys.begin(), KeyFromDateTime);
+  const bool sorted = std::is_sorted(keys.begin(), keys.end());
+  series_->addData(keys, ys, sorted);
+  for (double y : ys) ExtendValueRange(y);
+}
+
+void TemperatureChart::ExtendValueRange(double y) {
+  if (!std::isfinite(y)) return;
+  if (!haveValues_) {
+    minValue_ = maxValue_ = y;
+    haveValues_ = true;
+    return;
+  }
+  minValue_ = std::min(minValue_, y);
+  maxValue_ = std::max(maxValue_, y);
+}
+
+void TemperatureChart::Clear() {
+  series_->data()->clear();
+  haveValues_ = false;
+}
+
+int TemperatureChart::PointCount() const { return series_->dataCount(); }
+
+void TemperatureChart::SetSeriesColor(const QColor& colour) {
+  QPen pen = series_->pen();
+  pen.setColor(colour);
+  series_->setPen(pen);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TemperatureChart::SetSeriesVisible(bool visible) {
+  series_->setVisible(visible);
+  Refresh();
+}
+
+bool TemperatureChart::SeriesVisible() const { return series_->visible(); }
+
+void TemperatureChart::ScaleAxes() {
+  if (bottomAutomatic_ && !series_->data()->isEmpty()) {
+    const double first = series_->data()->constBegin()->key;
+    const double last = (series_->data()->constEnd() - 1)->key;
+    plot_->xAxis->setRange(first, last > first ? last : first + 1.0);
+  }
+  if (haveValues_ && series_->visible()) {
+    const double span = maxValue_ - minValue_;
+    // A flat line still gets an axis a degree tall.
+    const double margin = span > 0 ? span * (1.0 / kValueSpan - 1.0) / 2.0 : 0.5;
+    plot_->yAxis->setRange(minValue_ - margin, maxValue_ + margin);
+  }
+}
+
+void TemperatureChart::Refresh() {
+  ScaleAxes();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}

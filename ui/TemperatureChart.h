@@ -1,0 +1,77 @@
+// The temperature chart: a QCustomPlot with a multi-line title, a date-time bottom axis
+// whose limits and automatic scaling the measurement drives, a left axis that follows the
+// data, and the one line series. The chart refuses axis limits that would cross.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <stdexcept>
+
+#include "core/DateTime.h"
+
+class QCustomPlot;
+class QCPGraph;
+class QCPTextElement;
+class QColor;
+
+// A limit the chart refused because it would cross the other limit.
+class AxisError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Chart keys: seconds since 1970-01-01 reading the local date-time as if it were UTC, so the
+// date-time ticker shows local wall-clock time.
+double KeyFromDateTime(DateTime value);
+DateTime DateTimeFromKey(double key);
+
+class TemperatureChart {
+ public:
+  // Gives the plot its design: Polish titles, axes, hidden legend and the red 2-pixel series.
+  explicit TemperatureChart(QCustomPlot* plot);
+
+  QCPGraph* Series() const { return series_; }
+
+  // The title is a list of lines shown one under the other.
+  QString TitleLine(int index) const;
+  void SetTitleLine(int index, const QString& text);
+  QString LeftTitle() const;
+  QString BottomTitle() const;
+  void SetLeftTitle(const QString& text);
+  void SetBottomTitle(const QString& text);
+
+  // The time axis. While automatic scaling is on it spans the series' points.
+  DateTime BottomMinimum() const;
+  DateTime BottomMaximum() const;
+  void SetBottomMinimum(DateTime value);  // throws AxisError above the maximum
+  void SetBottomMaximum(DateTime value);  // throws AxisError below the minimum
+  bool BottomAutomatic() const { return bottomAutomatic_; }
+  void SetBottomAutomatic(bool on);
+
+  // Points are kept in ascending x; the left axis spans 5 % to 95 % of the plot height over
+  // the values, kept as running extremes so adding a point costs the same at any length.
+  void AddPoint(DateTime x, double y);
+  void AddPoints(const QVector<double>& xs, const QVector<double>& ys);
+  void Clear();
+  int PointCount() const;
+  void SetSeriesColor(const QColor& colour);
+  void SetSeriesVisible(bool visible);
+  bool SeriesVisible() const;
+
+  // Rescales what scales itself and asks for a repaint at the next turn of the event loop.
+  void Refresh();
+
+ private:
+  void ExtendValueRange(double y);
+  void ScaleAxes();
+
+  QCustomPlot* plot_;
+  QCPGraph* series_;
+  QCPTextElement* title_;
+  QStringList titleLines_;
+  bool bottomAutomatic_ = true;
+  bool haveValues_ = false;
+  double minValue_ = 0.0;
+  double maxValue_ = 0.0;
+};

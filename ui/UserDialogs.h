@@ -1,0 +1,35 @@
+// Every question and message the window puts to the user goes through this interface, so
+// widget tests can answer it; the program uses Qt's dialogs.
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QPrinter;
+class QWidget;
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+
+  // A message box with an OK button and no icon.
+  virtual void Message(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The report of a failed command: the error's message in a box; the program goes on.
+  virtual void Error(QWidget* parent, const QString& text) = 0;
+  // A Yes/No question with a question-mark icon, Yes on Enter and No on Escape.
+  virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+  // Runs a prepared file dialog; the chosen name, or empty when cancelled.
+  virtual QString ChooseFile(QFileDialog& dialog) = 0;
+  // Runs the print dialog for the printer; true when the user confirmed it.
+  virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+// The real dialogs.
+class QtUserDialogs : public UserDialogs {
+ public:
+  void Message(QWidget* parent, const QString& title, const QString& text) override;
+  void Error(QWidget* parent, const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& text) override;
+  QString ChooseFile(QFileDialog& dialog) override;
+  bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+};
