@@ -1,10 +1,16 @@
-// The main window's creation and its event handlers.
+// The main window's creation, its event bindings and the handlers of its settings fields.
 #include "ui/RS_23.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <QSocketNotifier>
 
+#include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
 #include "core/LoggerState.h"
+#include "core/Pause.h"
 #include "files/LogFile.h"
 #include "ui/UserDialogs.h"
 
@@ -14,6 +20,8 @@ namespace {
 
 // "Logger", a full stop and seven blanks: the caption users know from the first start.
 const QString kStartCaption = QStringLiteral("Logger.       ");
+// After a save-as or an opened log the caption has five blanks.
+const QString kFileCaption = QStringLiteral("Logger.     ");
 
 }  // namespace
 
@@ -27,6 +35,7 @@ TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
 }
 
 TForm1::~TForm1() {
+  Shutdown();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -35,13 +44,14 @@ void TForm1::ApplyDesign() {
   chart_ = std::make_unique<TemperatureChart>(Chart1);
   Series1 = chart_->Series();
   presenter_ = std::make_unique<TSamplePresenter>(*this, *chart_);
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
   SaveDialog1 = new QFileDialog(this);
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
   SaveDialog1->setNameFilters(
       {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")});
-  // Replacing a file is the user's choice; no question and no extension added.
+  // Replacing a file is the user's choice: no question, and no extension added.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
   SaveDialog1->setSizeGripEnabled(true);
 
@@ -53,7 +63,27 @@ void TForm1::ApplyDesign() {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TForm1::BindEvents() {}
+void TForm1::BindEvents() {
+  auto bind = [this](auto* sender, auto signal, void (TForm1::*handler)(QObject*)) {
+    connect(sender, signal, this, [this, sender, handler] {
+      Guarded([this, sender, handler] { (this->*handler)(sender); });
+    });
+  };
+  bind(OpenComm, &QPushButton::clicked, &TForm1::OpenCommClick);
+  bind(CheckBox1, &QCheckBox::toggled, &TForm1::CheckBox1Click);
+  bind(CheckBox2, &QCheckBox::toggled, &TForm1::CheckBox2Click);
+  // Only a colour the user picks changes the line; a selection made from code does not.
+  bind(ColorBox1, &QComboBox::activated, &TForm1::ColorBox1Change);
+  bind(Edit1, &QLineEdit::textChanged, &TForm1::Edit1Change);
+  bind(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
+  bind(Zapisz1, &QAction::triggered, &TForm1::Zapisz1Click);
+  bind(Zakocz1, &QAction::triggered, &TForm1::Zakocz1Click);
+  bind(Drukuj1, &QAction::triggered, &TForm1::Drukuj1Click);
+  bind(Oprogramie1, &QAction::triggered, &TForm1::Oprogramie1Click);
+
+  mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);
+  connect(mailboxNotifier_, &QSocketNotifier::activated, this, [this] { TakeCycleEvents(); });
+}
 
 void TForm1::FormCreate(QObject* /*sender*/) {
   OpenComm->setEnabled(true);
@@ -88,6 +118,60 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   chart_->SetTitleLine(0, QStringLiteral("Temperature from"));
   chart_->SetLeftTitle(QStringLiteral("Temperature"));
   chart_->SetBottomTitle(QStringLiteral("Time"));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TForm1::CheckBox1Click(QObject* /*sender*/) {
+  chart_->SetSeriesColor(ColorFromTColor(ColorBox1->Selected()));
+  chart_->SetSeriesVisible(CheckBox1->isChecked());
+  ColorBox1->setEnabled(CheckBox1->isChecked());
+}
+
+void TForm1::ColorBox1Change(QObject* /*sender*/) {
+  chart_->SetSeriesColor(ColorFromTColor(ColorBox1->Selected()));
+}
+
+void TForm1::CheckBox2Click(QObject* /*sender*/) {
+  Edit10->setEnabled(CheckBox2->isChecked());
+  Label3->setEnabled(CheckBox2->isChecked());
+}
+
+void TForm1::Edit1Change(QObject* /*sender*/) {
+  interval_.SetMinutes(Edit1->text().toStdString());
+  ComputeMinutePart(Edit1->text().toStdString());
+}
+
+void TForm1::Edit2Change(QObject* /*sender*/) {
+  interval_.SetSeconds(Edit2->text().toStdString());
+  ComputeSecondPart(Edit2->text().toStdString());
+}
+
+void TForm1::Zapisz1Click(QObject* /*sender*/) {
+  const QString name = dialogs_.ChooseFile(*SaveDialog1);
+  if (name.isEmpty()) return;
+  SaveLogAs(name.toStdString());
+  setWindowTitle(kFileCaption + QString::fromStdString(LoggerState.LogFileName));
+}
+
+void TForm1::Oprogramie1Click(QObject* /*sender*/) {
+  dialogs_.Message(this, QStringLiteral("O programie... "),
+                   QStringLiteral("Temperature Logger 1.0\n"
+                                  "Revision 1, released 11 December 2026\n"
+                                  "Made by the Temperature Logger developers\n"
+                                  "1 Meadow Lane\n"
+                                  "Springfield\n"
+                                  "Tel. +00 123 456 780\n"
+                                  "Fax +00 123 456 789"));
 }
 
 void TForm1::ReportError(const std::exception& error) {

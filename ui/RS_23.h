@@ -6,14 +6,21 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
+#include "core/CycleMailbox.h"
+#include "core/IntervalFields.h"
 #include "ui/SamplePresenter.h"
 #include "ui/TemperatureChart.h"
 #include "ui_RS_23.h"
 
+class AcquisitionWorker;
 class Clock;
 class QCPGraph;
 class QFileDialog;
+class QPrinter;
+class QSocketNotifier;
 class UserDialogs;
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
@@ -31,23 +38,61 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   TemperatureChart& Chart() { return *chart_; }
   TSamplePresenter& Presenter() { return *presenter_; }
   UserDialogs& Dialogs() { return dialogs_; }
-  Clock& TheClock() { return clock_; }
+  QPrinter& Printer() { return *printer_; }
+  // The worker once measuring has started, else null.
+  AcquisitionWorker* Worker() { return worker_.get(); }
 
+  // Event handlers, named after their control and event.
   void FormCreate(QObject* sender);
+  void OpenCommClick(QObject* sender);
+  void CheckBox1Click(QObject* sender);
+  void CheckBox2Click(QObject* sender);
+  void ColorBox1Change(QObject* sender);
+  void Edit1Change(QObject* sender);
+  void Edit2Change(QObject* sender);
+  void Zapisz1Click(QObject* sender);
+  void Zakocz1Click(QObject* sender);
+  void Drukuj1Click(QObject* sender);
+  void Oprogramie1Click(QObject* sender);
 
   // The default handling of an error raised in an event handler: its message in a box; the
   // handler stops there and the program goes on.
   void ReportError(const std::exception& error);
   void Guarded(const std::function<void()>& handler);
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ApplyDesign();
   void BindEvents();
+
+  // The connection button's states.
+  void StartMeasuring();
+  void HoldMeasuring();
+  void ResumeMeasuring();
+  // Stops the worker at a safe point and closes the port; safe to call more than once.
+  void Shutdown();
+
+  // Effects the worker hands over, taken on this thread in the order of its cycle.
+  void TakeCycleEvents();
+  void ApplyCycleEvent(const CycleEvent& event);
+  // Reports a failure of presenting samples once until presenting works again.
+  void PresentGuarded(const char* kind, const std::function<void()>& step);
 
   UserDialogs& dialogs_;
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<TSamplePresenter> presenter_;
+  std::unique_ptr<QPrinter> printer_;
+  IntervalFields interval_;
+  // Declared before the worker: the worker posts here until it is stopped.
+  CycleMailbox mailbox_;
+  QSocketNotifier* mailboxNotifier_ = nullptr;
+  std::unique_ptr<AcquisitionWorker> worker_;
+  std::set<std::string> toldPresentation_;
+  bool centred_ = false;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,7 @@
 // Qt's message boxes, file dialogs and print dialog.
 #include "ui/UserDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -33,3 +34,5 @@ bool QtUserDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   QPrintDialog dialog(&printer, parent);
   return dialog.exec() == QDialog::Accepted;
 }
+
+void QtUserDialogs::Beep() { QApplication::beep(); }

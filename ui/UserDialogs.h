@@ -22,6 +22,8 @@ class UserDialogs {
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
   // Runs the print dialog for the printer; true when the user confirmed it.
   virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+  // The system's default beep: the meter did not answer.
+  virtual void Beep() = 0;
 };
 
 // The real dialogs.
@@ -32,4 +34,5 @@ class QtUserDialogs : public UserDialogs {
   bool Confirm(QWidget* parent, const QString& text) override;
   QString ChooseFile(QFileDialog& dialog) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+  void Beep() override;
 };

@@ -43,6 +43,8 @@ class ScriptedDialogs : public UserDialogs {
     return true;
   }
 
+  void Beep() override { ++beeps; }
+
   QStringList Texts(const QString& kind) const {
     QStringList out;
     for (const Shown& s : shown) {
@@ -58,4 +60,5 @@ class ScriptedDialogs : public UserDialogs {
   std::function<void(QPrinter&)> preparePrinter;
   std::function<void(const QString&, const QString&)> onMessage;
   QFileDialog* lastFileDialog = nullptr;
+  int beeps = 0;
 };

@@ -1,0 +1,134 @@
+// The acquisition cycle.
+#include "core/AcquisitionWorker.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+
+#include "core/Clock.h"
+#include "core/CycleMailbox.h"
+#include "core/IntegerText.h"
+#include "core/IntervalFields.h"
+#include "core/LoggerState.h"
+#include "core/MeterReply.h"
+#include "core/Pause.h"
+#include "core/SerialLink.h"
+
+namespace {
+
+// The meter's time to answer; together with the exchange a cycle lasts about two seconds.
+constexpr int kReplyWaitMs = 1950;
+
+}  // namespace
+
+AcquisitionWorker::AcquisitionWorker(Clock& clock, const IntervalFields& interval,
+                                     CycleMailbox& mailbox)
+    : clock_(clock), interval_(interval), mailbox_(mailbox), keeper_(mailbox) {}
+
+AcquisitionWorker::~AcquisitionWorker() { Stop(); }
+
+void AcquisitionWorker::Start() {
+  if (thread_.joinable()) return;
+  thread_ = std::thread([this] { AcquisitionLoop(); });
+}
+
+void AcquisitionWorker::Hold() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  holdRequested_ = true;
+  changed_.notify_all();
+}
+
+void AcquisitionWorker::Resume() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  holdRequested_ = false;
+  changed_.notify_all();
+}
+
+void AcquisitionWorker::Stop() {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopRequested_ = true;
+    changed_.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+bool AcquisitionWorker::AtRest() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return resting_;
+}
+
+void AcquisitionWorker::AcquisitionLoop() {
+  LoggerState.WorkerThreadId = static_cast<uint32_t>(syscall(SYS_gettid));
+  while (LoggerState.WorkerEnabled && PassGate()) {
+    try {
+      RunCycle();
+    } catch (const std::exception& error) {
+      // Nothing may end the worker: report and go on with the next cycle.
+      mailbox_.Post({CycleEvent::Kind::Problem,
+                     0.0,
+                     {},
+                     0.0,
+                     std::string("A measuring cycle failed: ") + error.what()});
+      if (!Wait(kReplyWaitMs, true)) return;
+    }
+  }
+}
+
+bool AcquisitionWorker::PassGate() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (holdRequested_ && !stopRequested_) {
+    resting_ = true;
+    mailbox_.Post({CycleEvent::Kind::Resting, 0.0, {}, 0.0, {}});
+    changed_.wait(lock, [this] { return !holdRequested_ || stopRequested_; });
+    resting_ = false;
+  }
+  return !stopRequested_;
+}
+
+bool AcquisitionWorker::Wait(int milliseconds, bool holdEnds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  clock_.WaitUntil(lock, changed_, milliseconds,
+                   [&] { return stopRequested_ || (holdEnds && holdRequested_); });
+  return !stopRequested_;
+}
+
+void AcquisitionWorker::RunCycle() {
+  LoggerStateRecord& s = LoggerState;
+  std::memcpy(s.QueryBuffer, QueryText, sizeof QueryText);
+  // A query that cannot be sent is a cycle without a reply; the wait still comes, so a port
+  // that has failed is tried again every two seconds, not in a tight loop.
+  SendQuery();
+  if (!Wait(kReplyWaitMs, false)) return;
+  if (!ReadReply(s.PortHandle, kBufferSize)) {
+    mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
+    std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
+    return;
+  }
+
+  keeper_.Open();
+  NormaliseReply();
+  const std::string reading = ReadingOf(ReplyText(s.ReplyBuffer));
+  const double value = ConvertReading(reading);
+  s.LastValue = value;
+  const int32_t count = ++s.SampleCount;
+  const DateTime now = clock_.Now();
+  mailbox_.Post({CycleEvent::Kind::TimeWindow, now, {}, 0.0, {}});
+  keeper_.Write({count, now, reading});
+  mailbox_.Post({CycleEvent::Kind::Sample, now, reading, value, {}});
+  keeper_.Close();
+
+  UpdatePause();
+  Wait(s.PauseMs, true);
+}
+
+void AcquisitionWorker::UpdatePause() {
+  const auto [minutes, seconds] = interval_.Get();
+  try {
+    ComputePause(minutes, seconds);
+  } catch (const ConversionError&) {
+    // The field's own change behaviour has told the user; the last good interval stays.
+  }
+}

@@ -1,0 +1,59 @@
+// The acquisition worker: one thread that polls the identified meter, counts, logs and hands
+// each sample to the window, and waits out the user's interval. It is held and resumed from
+// the window at safe points (never inside an exchange with the meter, never between opening
+// and closing the log) and stopped the same way when the program ends. No failure of a
+// cycle ends it.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "core/RecordKeeper.h"
+
+class Clock;
+class CycleMailbox;
+class IntervalFields;
+
+class AcquisitionWorker {
+ public:
+  AcquisitionWorker(Clock& clock, const IntervalFields& interval, CycleMailbox& mailbox);
+  ~AcquisitionWorker();  // stops the thread
+  AcquisitionWorker(const AcquisitionWorker&) = delete;
+  AcquisitionWorker& operator=(const AcquisitionWorker&) = delete;
+
+  // Creates the thread; its first cycle begins at once with the query.
+  void Start();
+  // The worker stops at its next safe point and posts a Resting event when it has.
+  void Hold();
+  void Resume();
+  // Stops the worker at a safe point and waits for its thread to end. The port is the
+  // caller's to close afterwards.
+  void Stop();
+
+  bool Running() const { return thread_.joinable(); }
+  // True while the worker waits at its hold point: no exchange and no log access under way.
+  bool AtRest();
+
+ private:
+  void AcquisitionLoop();
+  void RunCycle();
+  // A hold takes effect here; false once the worker is to stop.
+  bool PassGate();
+  // Waits, ending early for a stop, and for a hold when `holdEnds` says so. False once the
+  // worker is to stop.
+  bool Wait(int milliseconds, bool holdEnds);
+  void UpdatePause();
+
+  Clock& clock_;
+  const IntervalFields& interval_;
+  CycleMailbox& mailbox_;
+  RecordKeeper keeper_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holdRequested_ = false;
+  bool stopRequested_ = false;
+  bool resting_ = false;
+  std::thread thread_;
+};

@@ -1,0 +1,50 @@
+// The acquisition worker's way to the window. The worker never touches a widget and never
+// waits for the window: it posts what each cycle means to show, in the order of the cycle,
+// and the window takes the events out on its own thread. A modal dialog open on the window's
+// thread delays them but loses none.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "core/DateTime.h"
+
+struct CycleEvent {
+  enum class Kind {
+    Beep,        // the meter did not answer
+    TimeWindow,  // move the time axis for a sample taken at `time`
+    Sample,      // show `reading`, plot `value` at `time`, evaluate the alarm
+    Problem,     // something failed in the cycle; `message` tells the user, once per kind
+    Notice,      // something the user should know that is not a failure
+    Resting,     // the worker has stopped at a safe point and waits to be resumed
+  };
+  Kind kind;
+  DateTime time = 0.0;
+  std::string reading;
+  double value = 0.0;
+  std::string message;
+};
+
+class CycleMailbox {
+ public:
+  CycleMailbox();
+  ~CycleMailbox();
+  CycleMailbox(const CycleMailbox&) = delete;
+  CycleMailbox& operator=(const CycleMailbox&) = delete;
+
+  void Post(CycleEvent event);
+  // The oldest event not yet taken.
+  std::optional<CycleEvent> Take();
+
+  // Readable whenever events wait; the window watches it. Reading it (Acknowledge) resets it.
+  int WakeFd() const { return wakeFd_; }
+  void Acknowledge();
+
+ private:
+  int wakeFd_;
+  std::mutex mutex_;
+  std::deque<CycleEvent> events_;
+};

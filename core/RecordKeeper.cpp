@@ -1,0 +1,76 @@
+// The worker's logging, with records held back while the log cannot take them.
+#include "core/RecordKeeper.h"
+
+#include "core/CycleMailbox.h"
+#include "core/LoggerState.h"
+#include "files/LogFile.h"
+
+void RecordKeeper::Tell(Failure kind, const std::string& message) {
+  if (!told_.insert(kind).second) return;
+  mailbox_.Post({CycleEvent::Kind::Problem, 0.0, {}, 0.0, message});
+}
+
+void RecordKeeper::Open() {
+  open_ = false;
+  try {
+    LogFile.Open();
+    open_ = true;
+  } catch (const LogFileError& error) {
+    if (error.kind() != LogFileError::Kind::NotFound) {
+      Tell(Failure::Open, std::string(error.what()) +
+                              " The readings are kept and will be written to it as soon as it "
+                              "can be opened again.");
+      return;
+    }
+    try {
+      LogFile.Create();
+      open_ = true;
+      Tell(Failure::Recreated, "The log " + LoggerState.LogFileName +
+                                   " had disappeared; it was created anew and the recording "
+                                   "goes on in it.");
+    } catch (const LogFileError& again) {
+      Tell(Failure::Open, std::string(again.what()) +
+                              " The readings are kept and will be written to it as soon as it "
+                              "can be created.");
+    }
+  }
+}
+
+void RecordKeeper::Write(LogRecord record) {
+  pending_.push_back(std::move(record));
+  if (!open_) return;
+  try {
+    while (!pending_.empty()) {
+      const LogRecord& next = pending_.front();
+      LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
+      pending_.pop_front();
+    }
+  } catch (const LogFileError& error) {
+    Tell(Failure::Write, std::string(error.what()) +
+                             " The readings are kept and will be written as soon as there is "
+                             "room.");
+  }
+}
+
+void RecordKeeper::Close() {
+  if (!open_) return;
+  open_ = false;
+  try {
+    LogFile.Close();
+  } catch (const LogFileError& error) {
+    Tell(Failure::Close, error.what());
+    return;
+  }
+  if (!pending_.empty()) return;
+  // Everything is on disk: a later failure of any kind is news again.
+  const bool recovered = told_.count(Failure::Open) + told_.count(Failure::Write) > 0;
+  told_.clear();
+  if (recovered) {
+    mailbox_.Post({CycleEvent::Kind::Notice,
+                   0.0,
+                   {},
+                   0.0,
+                   "The log " + LoggerState.LogFileName +
+                       " can be written again; every reading held back is in it now."});
+  }
+}

@@ -1,0 +1,43 @@
+// Puts the cycle's records into the log so that none is lost. A record the log cannot take
+// (it cannot be opened, the disk is full) is held back and written, in order, by the next
+// cycle in which the log opens, so the numbers in the log stay consecutive. A log that has
+// disappeared during measuring is created anew at its name. Each kind of failure is told to
+// the user once, and the recovery once.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+
+#include "core/DateTime.h"
+
+class CycleMailbox;
+
+struct LogRecord {
+  int32_t count;
+  DateTime time;
+  std::string reading;
+};
+
+class RecordKeeper {
+ public:
+  explicit RecordKeeper(CycleMailbox& mailbox) : mailbox_(mailbox) {}
+
+  // The three steps of a cycle's logging; none of them throws.
+  void Open();
+  void Write(LogRecord record);
+  void Close();
+
+  // Records taken but not yet in the log.
+  std::size_t HeldBack() const { return pending_.size(); }
+
+ private:
+  enum class Failure { Open, Recreated, Write, Close };
+  void Tell(Failure kind, const std::string& message);
+
+  CycleMailbox& mailbox_;
+  bool open_ = false;
+  std::deque<LogRecord> pending_;
+  std::set<Failure> told_;
+};

@@ -1,0 +1,138 @@
+// The connection button and the life of a measurement: connect, measure, hold, resume, and
+// the end of the program in any state. The button's caption is the state.
+#include <QCloseEvent>
+
+#include "core/AcquisitionWorker.h"
+#include "core/Discovery.h"
+#include "core/LoggerState.h"
+#include "core/SerialLink.h"
+#include "files/LocaleFormats.h"
+#include "ui/RS_23.h"
+#include "ui/ScanProgress.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+// The window opens with the Polish captions when its creation stopped early; the button
+// works the same under either.
+bool CaptionIs(const QString& caption, const char* english, const char* polish) {
+  return caption == QString::fromUtf8(english) || caption == QString::fromUtf8(polish);
+}
+
+// A little over eight seconds of axis before the first sample arrives.
+constexpr double kFirstWindow = 0.0001;
+
+}  // namespace
+
+void TForm1::OpenCommClick(QObject* /*sender*/) {
+  const QString caption = OpenComm->text();
+  if (CaptionIs(caption, "&Connect", "&Połącz")) {
+    TScanProgress progress(*this, clock_);
+    ScanForMeter(MeterPortList(), progress, progress);
+  } else if (CaptionIs(caption, "&Measure", "&Mierz")) {
+    if (LoggerState.PortHandle == kNoPort) {
+      dialogs_.Message(this, QStringLiteral("Uwaga !"),
+                       QStringLiteral("Niewłaściwa nazwa portu lub jest on aktywny "));
+      return;
+    }
+    StartMeasuring();
+  } else if (CaptionIs(caption, "&Hold", "&Wstrzymaj")) {
+    HoldMeasuring();
+  } else {
+    ResumeMeasuring();
+  }
+}
+
+void TForm1::StartMeasuring() {
+  worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
+  LoggerState.WorkerThread = worker_.get();
+  worker_->Start();
+  LoggerState.MeasureStart = clock_.Now();
+  OpenComm->setText(QStringLiteral("&Hold"));
+  Plik1->setEnabled(false);
+  // Once measuring has started this run can no longer view saved logs.
+  Otwrz1->setEnabled(false);
+  chart_->SetTitleLine(0, QStringLiteral("Chart from ") +
+                              QString::fromLocal8Bit(FormatShortDate(clock_.Now())) +
+                              QStringLiteral("  ") + Edit6->text());
+  // The maximum first: the chart refuses a minimum above its maximum.
+  chart_->SetBottomMaximum(clock_.Now() + kFirstWindow);
+  chart_->SetBottomMinimum(clock_.Now());
+  chart_->Refresh();
+}
+
+void TForm1::HoldMeasuring() {
+  if (worker_) worker_->Hold();
+  OpenComm->setText(QStringLiteral("&Resume"));
+  // The File menu comes back when the worker reports that it rests (ApplyCycleEvent).
+}
+
+void TForm1::ResumeMeasuring() {
+  Plik1->setEnabled(false);
+  if (worker_) worker_->Resume();
+  OpenComm->setText(QStringLiteral("&Hold"));
+}
+
+void TForm1::Zakocz1Click(QObject* /*sender*/) {
+  if (!dialogs_.Confirm(this, QStringLiteral("Zakończenie pomiaru i zamknięcie aplikacji?"))) {
+    return;
+  }
+  Shutdown();
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  Shutdown();
+  event->accept();
+}
+
+void TForm1::Shutdown() {
+  if (worker_) worker_->Stop();
+  if (LoggerState.PortHandle > 0) {
+    CloseMeterPort(LoggerState.PortHandle);
+    LoggerState.PortHandle = kInvalidPort;
+  }
+}
+
+void TForm1::TakeCycleEvents() {
+  mailbox_.Acknowledge();
+  // One event at a time: a message box opened by one of them runs a nested event loop that
+  // takes the following ones, still in order.
+  while (std::optional<CycleEvent> event = mailbox_.Take()) ApplyCycleEvent(*event);
+}
+
+void TForm1::ApplyCycleEvent(const CycleEvent& event) {
+  switch (event.kind) {
+    case CycleEvent::Kind::Beep:
+      dialogs_.Beep();
+      break;
+    case CycleEvent::Kind::TimeWindow:
+      PresentGuarded("time window", [&] { presenter_->UpdateTimeWindow(event.time); });
+      break;
+    case CycleEvent::Kind::Sample:
+      PresentGuarded("sample",
+                     [&] { presenter_->PresentSample(event.reading, event.value, event.time); });
+      break;
+    case CycleEvent::Kind::Problem:
+      dialogs_.Error(this, QString::fromLocal8Bit(event.message));
+      break;
+    case CycleEvent::Kind::Notice:
+      dialogs_.Message(this, QStringLiteral("Logger"), QString::fromLocal8Bit(event.message));
+      break;
+    case CycleEvent::Kind::Resting:
+      // Only a hold still in force opens the File menu; the worker must really rest.
+      if (worker_ && worker_->AtRest() && OpenComm->text() == QStringLiteral("&Resume")) {
+        Plik1->setEnabled(true);
+      }
+      break;
+  }
+}
+
+void TForm1::PresentGuarded(const char* kind, const std::function<void()>& step) {
+  try {
+    step();
+    toldPresentation_.erase(kind);
+  } catch (const std::exception& error) {
+    if (toldPresentation_.insert(kind).second) ReportError(error);
+  }
+}

@@ -1,0 +1,36 @@
+// The window's side of the port scan: a modal progress dialog naming the port being tried,
+// whose Cancel ends the scan, and waits that keep the window painted while the scan runs on
+// the window's own thread.
+#pragma once
+
+#include <QProgressDialog>
+#include <memory>
+
+#include "core/Clock.h"
+#include "core/Discovery.h"
+
+class TForm1;
+
+class TScanProgress : public DiscoveryView, public Clock {
+ public:
+  TScanProgress(TForm1& form, Clock& clock);
+  ~TScanProgress() override;
+
+  // DiscoveryView
+  bool Attempting(int attempt, const std::string& portName) override;
+  bool Cancelled() override;
+  void ShowMessage(const std::string& title, const std::string& text) override;
+  void SetConnectionCaption(const std::string& caption) override;
+  void SetTimeAxisAutomatic(bool on) override;
+
+  // Clock: the form's clock, waited in short slices with the events handled between them.
+  DateTime Now() override;
+  void Sleep(int milliseconds) override;
+  void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, int milliseconds,
+                 const std::function<bool()>& wake) override;
+
+ private:
+  TForm1& form_;
+  Clock& clock_;
+  std::unique_ptr<QProgressDialog> dialog_;
+};
