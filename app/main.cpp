@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/Startup.h"
 #include "core/Clock.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
@@ -14,7 +15,6 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   QtUserDialogs dialogs;
-  TForm1 form(dialogs, clock);
-  form.show();
+  const auto form = StartLogger(dialogs, clock);
   return app.exec();
 }

@@ -1,0 +1,12 @@
+// The start-up sequence shared by the program and its end-to-end tests: the main window is
+// created (which resets the logger state and empties the default log), the settings are
+// loaded into it, and it is shown.
+#pragma once
+
+#include <memory>
+
+class Clock;
+class TForm1;
+class UserDialogs;
+
+std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock);

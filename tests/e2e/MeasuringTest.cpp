@@ -1,0 +1,278 @@
+// End to end, as a user meets it: the logger's window with the real clock, meter simulators
+// on pseudo-terminals as the port list, and the log on disk. Connect finds the meter behind
+// a silent port, Measure logs and shows readings; hold, save-as, resume, a silent or vanished
+// meter and every way of ending the program.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/Startup.h"
+#include "core/AcquisitionWorker.h"
+#include "core/Clock.h"
+#include "core/LoggerState.h"
+#include "core/SerialLink.h"
+#include "files/LocaleFormats.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/MeterSim.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "ui/RS_23.h"
+
+using templogger::test::MeterSim;
+
+namespace {
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The records of a log, without its two header lines when it has them.
+std::vector<std::string> Records(const std::string& log) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    const std::size_t end = log.find("\r\n", start);
+    if (end == std::string::npos) break;
+    lines.push_back(log.substr(start, end - start));
+    start = end + 2;
+  }
+  if (!lines.empty() && lines[0].rfind("VELMO - Temperature saving:  ", 0) == 0) {
+    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
+  }
+  return lines;
+}
+
+class Measuring : public testing::Test {
+ protected:
+  void SetUp() override { ResetLoggerState(); }
+  void TearDown() override {
+    form.reset();
+    unsetenv("TEMPLOGGER_PORTS");
+  }
+
+  // A silent port first, then the meter, as the only ports of the system.
+  void Start(std::vector<std::string> meterArgs) {
+    silent = std::make_unique<MeterSim>(METERSIM_PATH, std::vector<std::string>{"--silent"});
+    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::move(meterArgs));
+    setenv("TEMPLOGGER_PORTS", (silent->linkPath() + ":" + meter->linkPath()).c_str(), 1);
+    form = StartLogger(dialogs, clock);
+    form->CheckBox1->setChecked(true);
+  }
+
+  void ConnectAndMeasure() {
+    form->OpenComm->click();
+    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
+    form->OpenComm->click();
+    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Hold"));
+  }
+
+  bool AwaitSamples(int count, int timeoutMs = 20000) {
+    return WaitUntil([&] { return LoggerState.SampleCount >= count; }, timeoutMs);
+  }
+
+  TempWorkDir dir;
+  ScriptedDialogs dialogs;
+  SystemClock clock;
+  std::unique_ptr<MeterSim> silent;
+  std::unique_ptr<MeterSim> meter;
+  std::unique_ptr<TForm1> form;
+};
+
+struct ModelCase {
+  const char* model;
+  const char* temp;
+  const char* reading;
+};
+
+class EachModel : public Measuring, public testing::WithParamInterface<ModelCase> {};
+
+TEST_P(EachModel, ConnectFindsTheMeterAndMeasureLogsShowsAndPlots) {
+  const ModelCase& c = GetParam();
+  Start({"--model", c.model, "--temp", c.temp});
+  form->Edit6->setText(QStringLiteral("bench 3"));
+  ConnectAndMeasure();
+
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Identifing device  :"));
+  EXPECT_EQ(dialogs.shown[0].text, QString::fromLatin1(c.model));
+  EXPECT_FALSE(form->Plik1->isEnabled());
+  EXPECT_FALSE(form->Otwrz1->isEnabled());
+  EXPECT_EQ(form->Chart().TitleLine(0), QStringLiteral("Chart from ") +
+                                            QString::fromStdString(FormatShortDate(SystemNow())) +
+                                            QStringLiteral("  bench 3"));
+
+  ASSERT_TRUE(AwaitSamples(3));
+  ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 3; }));
+  form.reset();  // closes the window: the worker stops, then the port closes
+
+  const std::string log = ReadFile("qez1.txt");
+  const std::string header = "VELMO - Temperature saving:  " + FormatShortDate(SystemNow());
+  ASSERT_EQ(log.substr(0, header.size() + 4), header + "\r\n\r\n");
+  const std::vector<std::string> records = Records(log);
+  ASSERT_GE(records.size(), 3u);
+  const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string prefix = std::to_string(i + 1) + "\t";
+    ASSERT_EQ(records[i].substr(0, prefix.size()), prefix) << records[i];
+    EXPECT_TRUE(time.match(QString::fromStdString(records[i].substr(prefix.size(), 8))).hasMatch())
+        << records[i];
+    EXPECT_EQ(records[i].substr(prefix.size() + 8), std::string("\t") + c.reading);
+  }
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EachModel,
+                         testing::Values(ModelCase{"KAV-5xx", "23.4", "+0023.4"},
+                                         ModelCase{"P-330", "-5.2", "-0005.2"},
+                                         ModelCase{"P-310", "21.3", "+0021.3"}),
+                         [](const auto& info) {
+                           return std::string(info.param.model).substr(0, 1) +
+                                  std::to_string(info.index);
+                         });
+
+TEST_F(Measuring, DisplayAndChartFollowTheReadings) {
+  Start({"--temp", "26.0"});
+  form->CheckBox3->setChecked(true);
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(1));
+  ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("+0026.0"); }));
+  EXPECT_TRUE(form->Label6->isVisible());
+  EXPECT_EQ(form->Edit3->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_FALSE(form->Chart().BottomAutomatic());
+  EXPECT_LE(form->Chart().BottomMinimum(), LoggerState.MeasureStart + 1e-9);
+  EXPECT_GE(form->Chart().BottomMaximum(), SystemNow() - 1.0 / 86400);
+  EXPECT_DOUBLE_EQ(form->Series1->data()->at(0)->value, 26.0);
+}
+
+// Hold stops the records; save-as while held copies the log, and after resume the records go
+// on in the new file, numbered on.
+TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
+  Start({"--temp", "20.5"});
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(2));
+  form->OpenComm->click();
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Resume"));
+  ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
+  EXPECT_TRUE(form->Worker()->AtRest());
+  EXPECT_FALSE(form->Otwrz1->isEnabled());
+
+  const int32_t heldAt = LoggerState.SampleCount;
+  const std::string atHold = ReadFile("qez1.txt");
+  RunEventsFor(2500);
+  EXPECT_EQ(LoggerState.SampleCount, heldAt);
+  EXPECT_EQ(ReadFile("qez1.txt"), atHold);
+
+  const std::string saved = dir.File("saved.txt");
+  dialogs.fileAnswers.push_back(QString::fromStdString(saved));
+  form->Zapisz1->trigger();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Logger.     ") + QString::fromStdString(saved));
+  EXPECT_EQ(ReadFile(saved), atHold);
+
+  form->OpenComm->click();
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Hold"));
+  EXPECT_FALSE(form->Plik1->isEnabled());
+  ASSERT_TRUE(AwaitSamples(heldAt + 2));
+  form.reset();
+
+  EXPECT_EQ(ReadFile("qez1.txt"), atHold);
+  const std::vector<std::string> records = Records(ReadFile(saved));
+  ASSERT_GE(records.size(), static_cast<std::size_t>(heldAt + 2));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].substr(0, records[i].find('\t')), std::to_string(i + 1));
+  }
+}
+
+// A meter that falls silent gives beeps and no records; the display keeps its last reading.
+TEST_F(Measuring, SilentMeterBeepsAndLogsNothing) {
+  Start({"--temp", "19.0"});
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(1));
+  ASSERT_TRUE(meter->signal(SIGUSR1));
+  // A cycle already under way may still bring its sample.
+  RunEventsFor(2500);
+  const int32_t count = LoggerState.SampleCount;
+  const int beeps = dialogs.beeps;
+  RunEventsFor(4500);
+  EXPECT_EQ(LoggerState.SampleCount, count);
+  EXPECT_GE(dialogs.beeps, beeps + 1);
+  EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0019.0"));
+  EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
+}
+
+// The meter vanishing (the simulator killed) leaves the window answering and the worker
+// alive; hold and close still work and the log keeps what was taken.
+TEST_F(Measuring, VanishedMeterLeavesTheWindowAndWorkerAlive) {
+  Start({"--temp", "22.2"});
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(2));
+  meter->kill();
+  RunEventsFor(2500);
+  const int32_t count = LoggerState.SampleCount;
+  const int beeps = dialogs.beeps;
+  RunEventsFor(4500);
+  EXPECT_GE(dialogs.beeps, beeps + 1) << "the worker goes on trying";
+  EXPECT_LE(dialogs.beeps, beeps + 4) << "about one try per cycle, not a tight loop";
+  EXPECT_EQ(LoggerState.SampleCount, count);
+
+  form->Oprogramie1->trigger();
+  EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("O programie... "));
+
+  form->OpenComm->click();
+  ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
+  dialogs.confirmAnswer = true;
+  form->Zakocz1->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->Worker()->Running());
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+  EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
+}
+
+TEST_F(Measuring, CloseAnsweredNoChangesNothingYesEndsWithThePortClosed) {
+  Start({"--temp", "21.0"});
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(1));
+  form->OpenComm->click();
+  ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
+
+  dialogs.confirmAnswer = false;
+  form->Zakocz1->trigger();
+  EXPECT_EQ(dialogs.Texts("confirm").back(),
+            QStringLiteral("Zakończenie pomiaru i zamknięcie aplikacji?"));
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->Worker()->Running());
+  EXPECT_GT(LoggerState.PortHandle, 0);
+  form->OpenComm->click();
+  const int32_t count = LoggerState.SampleCount;
+  ASSERT_TRUE(AwaitSamples(count + 1)) << "the measurement goes on";
+
+  form->OpenComm->click();
+  ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
+  dialogs.confirmAnswer = true;
+  form->Zakocz1->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(form->Worker()->Running());
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+  // The port is free again: another program may take it.
+  const int again = OpenMeterPort({meter->linkPath()}, 1);
+  EXPECT_GT(again, 0);
+  CloseMeterPort(again);
+}
+
+TEST_F(Measuring, ClosingTheWindowWhileMeasuringEndsCleanly) {
+  Start({"--temp", "21.0", "--delay", "500"});
+  ConnectAndMeasure();
+  ASSERT_TRUE(AwaitSamples(1));
+  form->close();
+  EXPECT_FALSE(form->Worker()->Running());
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+  const std::string log = ReadFile("qez1.txt");
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the last record is whole";
+}
+
+}  // namespace

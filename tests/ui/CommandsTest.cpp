@@ -1,0 +1,220 @@
+// The window's commands that need no running measurement: the connection button's other
+// branches, the scan's outcome and its cancel, printing, the about box and the handlers of
+// the chart and interval fields.
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+
+#include "core/LoggerState.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "ui/ColorBox.h"
+#include "ui/RS_23.h"
+
+namespace {
+
+class Commands : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLoggerState();
+    // No ports at all: a scan fails at once.
+    setenv("TEMPLOGGER_PORTS", "/nonexistent/port", 1);
+    form = std::make_unique<TForm1>(dialogs, clock);
+    form->show();
+  }
+  void TearDown() override {
+    form.reset();
+    unsetenv("TEMPLOGGER_PORTS");
+  }
+
+  TempWorkDir dir;
+  ScriptedDialogs dialogs;
+  FakeClock clock;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
+  std::memset(LoggerState.ReplyBuffer, 'x', sizeof LoggerState.ReplyBuffer);
+  for (const char* caption : {"&Connect", "&Połącz"}) {
+    dialogs.shown.clear();
+    form->OpenComm->setText(QString::fromUtf8(caption));
+    form->OpenComm->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u) << caption;
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
+    EXPECT_EQ(form->OpenComm->text(), QString::fromUtf8(caption));
+  }
+  EXPECT_EQ(LoggerState.ReplyBuffer[0], '\0');
+  EXPECT_FALSE(form->Chart().BottomAutomatic());
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+}
+
+TEST_F(Commands, CancelEndsTheScanWithoutAWarning) {
+  QTimer::singleShot(0, [&] {
+    if (auto* progress = form->findChild<QProgressDialog*>()) progress->cancel();
+  });
+  form->OpenComm->click();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+  EXPECT_FALSE(form->Chart().BottomAutomatic());
+}
+
+TEST_F(Commands, MeasureWithoutAPortWarnsInPolish) {
+  for (const char* caption : {"&Measure", "&Mierz"}) {
+    dialogs.shown.clear();
+    form->OpenComm->setText(QString::fromUtf8(caption));
+    form->OpenComm->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Uwaga !"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Niewłaściwa nazwa portu lub jest on aktywny "));
+    EXPECT_EQ(form->OpenComm->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(form->Worker(), nullptr);
+  }
+}
+
+TEST_F(Commands, CloseBeforeMeasuringAsksAndEndsWithoutAReport) {
+  dialogs.confirmAnswer = false;
+  form->Zakocz1->trigger();
+  EXPECT_TRUE(form->isVisible());
+  dialogs.confirmAnswer = true;
+  form->Zakocz1->trigger();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+}
+
+TEST_F(Commands, AboutShowsSevenLines) {
+  form->Oprogramie1->trigger();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("O programie... "));
+  const QStringList lines = dialogs.shown[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 7);
+  for (const QString& line : lines) EXPECT_FALSE(line.trimmed().isEmpty());
+}
+
+TEST_F(Commands, DrawBoxShowsHidesAndColoursTheLine) {
+  TemperatureChart& chart = form->Chart();
+  chart.AddPoint(46367.5, 20.0);
+  form->ColorBox1->SetSelected(TColors::Blue);
+  form->CheckBox1->setChecked(true);
+  EXPECT_TRUE(chart.SeriesVisible());
+  EXPECT_TRUE(form->ColorBox1->isEnabled());
+  EXPECT_EQ(form->Series1->pen().color(), QColor(0, 0, 255));
+
+  form->CheckBox1->setChecked(false);
+  EXPECT_FALSE(chart.SeriesVisible());
+  EXPECT_FALSE(form->ColorBox1->isEnabled());
+  EXPECT_EQ(chart.PointCount(), 1) << "hiding keeps the points";
+
+  // A selection made from code changes nothing; the user's pick recolours the whole line.
+  form->CheckBox1->setChecked(true);
+  form->ColorBox1->SetSelected(TColors::Black);
+  EXPECT_EQ(form->Series1->pen().color(), QColor(0, 0, 255));
+  const int green = form->ColorBox1->findData(0x008000);
+  form->ColorBox1->setCurrentIndex(green);
+  emit form->ColorBox1->activated(green);
+  EXPECT_EQ(form->Series1->pen().color(), QColor(0, 128, 0));
+}
+
+TEST_F(Commands, FloatingBoxEnablesTheLengthField) {
+  form->CheckBox2->setChecked(true);
+  EXPECT_TRUE(form->Edit10->isEnabled());
+  EXPECT_TRUE(form->Label3->isEnabled());
+  form->CheckBox2->setChecked(false);
+  EXPECT_FALSE(form->Edit10->isEnabled());
+  EXPECT_FALSE(form->Label3->isEnabled());
+}
+
+TEST_F(Commands, IntervalFieldsSetThePauseAsTyped) {
+  form->Edit1->setText("1");
+  EXPECT_EQ(LoggerState.PauseMs, 58000);
+  EXPECT_EQ(LoggerState.MinutePartMs, 60000);
+  form->Edit1->setText("");
+  EXPECT_EQ(LoggerState.PauseMs, 0);
+  form->Edit2->setText("3");
+  EXPECT_EQ(LoggerState.PauseMs, 1000);
+  form->Edit2->setText("2");
+  EXPECT_EQ(LoggerState.PauseMs, 0);
+  form->Edit2->setText("3");
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+
+  // A sign alone, typed as the start of a negative number, is reported at that keystroke.
+  form->Edit1->setText("-");
+  ASSERT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("'-' is not a valid integer value")});
+  EXPECT_EQ(LoggerState.PauseMs, 1000);
+  EXPECT_EQ(LoggerState.MinutePartMs, 0);
+  form->Edit1->setText("-1");
+  EXPECT_EQ(LoggerState.PauseMs, 0);
+  EXPECT_EQ(LoggerState.MinutePartMs, -60000);
+
+  // Setting the same text again is no change and runs nothing.
+  LoggerState.PauseMs = 12345;
+  form->Edit2->setText("3");
+  EXPECT_EQ(LoggerState.PauseMs, 12345);
+}
+
+// The chart printed through the print seam into a PDF file: one landscape page that the
+// chart fills, and the printer's orientation as it was before.
+TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
+  form->CheckBox1->setChecked(true);
+  for (int i = 0; i < 50; ++i) form->Chart().AddPoint(46367.5 + i * 0.001, 20.0 + (i % 7));
+  form->Chart().Refresh();
+  const std::string pdf = dir.File("chart.pdf");
+  form->Printer().setPageOrientation(QPageLayout::Portrait);
+  dialogs.printAnswer = true;
+  dialogs.preparePrinter = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+  };
+  form->Drukuj1->trigger();
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+  EXPECT_EQ(form->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
+  ASSERT_TRUE(info.waitForFinished(20000));
+  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << text.toStdString();
+  const auto size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
+  ASSERT_TRUE(size.hasMatch()) << text.toStdString();
+  EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+
+  // Rendered, the drawing reaches close to every edge of the page.
+  const std::string png = dir.File("page");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                               QString::fromStdString(png)}),
+            0);
+  const QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  QRect drawn;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) {
+      if (page.pixelColor(x, y).lightness() < 200) drawn |= QRect(x, y, 1, 1);
+    }
+  }
+  EXPECT_GT(drawn.width(), page.width() * 0.85);
+  EXPECT_GT(drawn.height(), page.height() * 0.85);
+}
+
+TEST_F(Commands, PrintCancelledPrintsNothing) {
+  const std::string pdf = dir.File("none.pdf");
+  dialogs.printAnswer = false;
+  form->Printer().setOutputFileName(QString::fromStdString(pdf));
+  form->Drukuj1->trigger();
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+}  // namespace
