@@ -5,6 +5,7 @@
 
 std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock) {
   auto form = std::make_unique<TForm1>(dialogs, clock);
+  form->LoadSettings();
   form->show();
   return form;
 }

@@ -80,6 +80,8 @@ void TForm1::BindEvents() {
   bind(Zakocz1, &QAction::triggered, &TForm1::Zakocz1Click);
   bind(Drukuj1, &QAction::triggered, &TForm1::Drukuj1Click);
   bind(Oprogramie1, &QAction::triggered, &TForm1::Oprogramie1Click);
+  bind(Otwrz1, &QAction::triggered, &TForm1::Otwrz1Click);
+  bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
   mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);
   connect(mailboxNotifier_, &QSocketNotifier::activated, this, [this] { TakeCycleEvents(); });

@@ -54,6 +54,12 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void Zakocz1Click(QObject* sender);
   void Drukuj1Click(QObject* sender);
   void Oprogramie1Click(QObject* sender);
+  void Otwrz1Click(QObject* sender);
+  void Button1Click(QObject* sender);
+
+  // Reads the settings file into the fields as a user would set them, so their click and
+  // change behaviours run. Called once, after creation and before the window is shown.
+  void LoadSettings();
 
   // The default handling of an error raised in an event handler: its message in a box; the
   // handler stops there and the program goes on.
