@@ -27,7 +27,7 @@ inline constexpr int kScanAttempts = 511;
 
 // Attempts 1 to 511 try port (attempt mod 256) of `ports`, numbered from 1. On success the
 // model's name is shown, the caption offers to measure and, while the log still has its
-// default name, the log header is written (a failure to write it throws LogFileError and
-// skips the remaining steps). Whatever the outcome the time axis stops scaling itself and
+// default name, the log header is written (a failure to write it throws LogFileError).
+// Whatever the outcome, a failed header included, the time axis stops scaling itself and
 // both exchange buffers are cleared.
 ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, DiscoveryView& view);

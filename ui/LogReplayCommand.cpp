@@ -1,6 +1,5 @@
 // The open command: a saved log drawn as the chart's temperature line. From then on this
 // run of the program views logs and measures nothing.
-#include <QVector>
 #include <stdexcept>
 
 #include "core/LoggerState.h"
@@ -24,8 +23,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
                                 QString::fromLocal8Bit(replay.headerDate) + QStringLiteral("  ") +
                                 Edit6->text());
   }
-  chart_->AddPoints(QVector<double>(replay.xs.begin(), replay.xs.end()),
-                    QVector<double>(replay.ys.begin(), replay.ys.end()));
+  chart_->AddPoints(replay.xs, replay.ys);
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

@@ -101,11 +101,12 @@ void TemperatureChart::AddPoint(DateTime x, double y) {
   ExtendValueRange(y);
 }
 
-void TemperatureChart::AddPoints(const QVector<double>& xs, const QVector<double>& ys) {
-  QVector<double> keys(xs.size());
+void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vector<double>& ys) {
+  QVector<double> keys(static_cast<qsizetype>(xs.size()));
   std::transform(xs.begin(), xs.end(), keys.begin(), KeyFromDateTime);
+  const QVector<double> values(ys.begin(), ys.end());
   const bool sorted = std::is_sorted(keys.begin(), keys.end());
-  series_->addData(keys, ys, sorted);
+  series_->addData(keys, values, sorted);
   for (double y : ys) ExtendValueRange(y);
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <stdexcept>
+#include <vector>
 
 #include "core/DateTime.h"
 
@@ -52,7 +53,7 @@ class TemperatureChart {
   // Points are kept in ascending x; the left axis spans 5 % to 95 % of the plot height over
   // the values, kept as running extremes so adding a point costs the same at any length.
   void AddPoint(DateTime x, double y);
-  void AddPoints(const QVector<double>& xs, const QVector<double>& ys);
+  void AddPoints(const std::vector<double>& xs, const std::vector<double>& ys);
   void Clear();
   int PointCount() const;
   void SetSeriesColor(const QColor& colour);

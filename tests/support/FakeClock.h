@@ -44,7 +44,7 @@ class FakeClock : public Clock {
   }
   std::chrono::microseconds RealPart(int milliseconds) const {
     return std::chrono::microseconds(
-        milliseconds > 0 ? static_cast<long>(milliseconds * 1000 * realShare_) : 0);
+        milliseconds > 0 ? static_cast<long>(milliseconds * 1000.0 * realShare_) : 0);
   }
 
   std::atomic<DateTime> now_;

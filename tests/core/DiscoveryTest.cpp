@@ -1,0 +1,349 @@
+// The search for the meter against simulated meters on real pseudo-terminals: which attempt
+// finds it, the waits, the ports left open or closed, what the window is told, the log
+// header, and cancelling.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/Discovery.h"
+#include "core/LoggerState.h"
+#include "core/SerialLink.h"
+#include "files/LogFile.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MeterSim.h"
+#include "tests/support/TempDir.h"
+
+using templogger::test::MeterSim;
+
+namespace {
+
+using Message = std::pair<std::string, std::string>;
+
+// Records everything the scan tells the window and cancels where a test says so.
+class RecordingView : public DiscoveryView {
+ public:
+  bool Attempting(int attempt, const std::string& portName) override {
+    attempts.push_back(attempt);
+    portNames.push_back(portName);
+    return attempt != refuseAttempt;
+  }
+  bool Cancelled() override { return cancelWhen && cancelWhen(); }
+  void ShowMessage(const std::string& title, const std::string& text) override {
+    messages.emplace_back(title, text);
+  }
+  void SetConnectionCaption(const std::string& caption) override { captions.push_back(caption); }
+  void SetTimeAxisAutomatic(bool on) override { axis.push_back(on); }
+
+  int refuseAttempt = 0;  // Attempting answers false for this attempt
+  std::function<bool()> cancelWhen;
+
+  std::vector<int> attempts;
+  std::vector<std::string> portNames;
+  std::vector<Message> messages;
+  std::vector<std::string> captions;
+  std::vector<bool> axis;
+};
+
+// The waits of `opened` ports that were opened and queried.
+std::vector<int> QueryWaits(int opened) {
+  std::vector<int> waits;
+  for (int i = 0; i < opened; ++i) waits.insert(waits.end(), {85, 1000});
+  return waits;
+}
+
+std::vector<int> Range(int first, int last) {
+  std::vector<int> numbers;
+  for (int n = first; n <= last; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const Message kNotFound{"Warning !", "Device not responding "};
+const char kIdentifying[] = "Identifing device  :";
+
+class ScanForMeterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLoggerState();
+    std::setlocale(LC_ALL, "C");
+    // Leftovers of an earlier exchange, which every scan must clear.
+    std::memset(LoggerState.QueryBuffer, 'q', kBufferSize);
+    std::memset(LoggerState.ReplyBuffer, 'r', kBufferSize);
+  }
+  void TearDown() override {
+    CloseMeterPort(LoggerState.PortHandle);
+    try {
+      LogFile.Close();
+    } catch (const LogFileError&) {
+    }
+    ResetLoggerState();
+  }
+
+  // One simulator per entry, in port order; --verbose lets a test see what each received.
+  void StartPorts(const std::vector<std::vector<std::string>>& argLists) {
+    for (const auto& args : argLists) {
+      std::vector<std::string> all = {"--verbose"};
+      all.insert(all.end(), args.begin(), args.end());
+      sims.push_back(std::make_unique<MeterSim>(METERSIM_PATH, all));
+      ports.push_back(sims.back()->linkPath());
+    }
+  }
+
+  ScanOutcome Scan() { return ScanForMeter(ports, clock, view); }
+
+  void ExpectBuffersCleared() {
+    for (int i = 0; i < kBufferSize; ++i) {
+      ASSERT_EQ(LoggerState.QueryBuffer[i], '\0') << "query byte " << i;
+      ASSERT_EQ(LoggerState.ReplyBuffer[i], '\0') << "reply byte " << i;
+    }
+  }
+
+  // True when nobody holds the port: the scan closed it. Changes LoggerState.PortName.
+  static bool PortIsFree(const std::string& path) {
+    const int fd = OpenMeterPort({path}, 1);
+    CloseMeterPort(fd);
+    return fd > 0;
+  }
+
+  // Waits until simulator `index` has logged a query it received.
+  bool ReceivedQuery(std::size_t index) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (sims[index]->stderrText().find("rx ") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  TempWorkDir dir;
+  // A quarter of each wait in real time gives the simulator 250 ms to answer, plenty even
+  // on a loaded machine, while a scan of several ports still takes about a second.
+  FakeClock clock{46367.5, 0.25};
+  RecordingView view;
+  std::vector<std::unique_ptr<MeterSim>> sims;
+  std::vector<std::string> ports;
+};
+
+// --- Finding the meter behind ports that do not answer usefully ---
+
+struct FoundCase {
+  const char* name;
+  std::vector<std::vector<std::string>> portArgs;
+  int meterPort;
+  int attempt;
+  int opened;  // ports opened and queried, counting the meter's
+};
+
+void PrintTo(const FoundCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanFinds : public ScanForMeterTest, public testing::WithParamInterface<FoundCase> {};
+
+TEST_P(ScanFinds, MeterAtTheExpectedAttempt) {
+  const FoundCase& c = GetParam();
+  StartPorts(c.portArgs);
+  ASSERT_EQ(Scan(), ScanOutcome::Found);
+
+  EXPECT_EQ(view.attempts, Range(1, c.attempt));
+  EXPECT_EQ(clock.Sleeps(), QueryWaits(c.opened));
+  EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, "KAV-5xx"}}));
+  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_GT(LoggerState.PortHandle, 0);
+  EXPECT_EQ(LoggerState.PortName, ports[static_cast<std::size_t>(c.meterPort) - 1]);
+
+  // Every other port was queried and closed again; the meter's port stays ours.
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    if (static_cast<int>(i) + 1 == c.meterPort) {
+      EXPECT_FALSE(PortIsFree(ports[i])) << "the meter's port must stay open";
+    } else {
+      EXPECT_TRUE(ReceivedQuery(i)) << "port " << i + 1 << " was never queried";
+      EXPECT_TRUE(PortIsFree(ports[i])) << "port " << i + 1 << " was left open";
+    }
+  }
+}
+
+const std::vector<std::string> kMeter = {"--model", "KAV-5xx", "--temp", "23.4"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ScanFinds,
+    testing::Values(
+        FoundCase{"BehindTwoSilentPorts", {{"--silent"}, {"--silent"}, kMeter}, 3, 3, 3},
+        // "A+002" has no sign in column 1 and no point in column 6 or 7.
+        FoundCase{"BehindARejectedReply", {{"--model", "P-330", "--short", "5"}, kMeter}, 2, 2, 2},
+        // The first pass ends with port 255; the second begins with port 0,
+        // which never opens, so port 2 comes round again at attempt 258.
+        FoundCase{
+            "OnlyOnTheSecondPass",
+            {{"--silent"}, {"--silent-queries", "1:1", "--model", "KAV-5xx", "--temp", "23.4"}},
+            2,
+            258,
+            4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Each model is identified with its fix-ups ---
+
+struct ModelCase {
+  const char* model;
+  const char* temp;
+  bool addDecimalPoint;
+  bool dropFirstChar;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.model; }
+
+class ScanIdentifies : public ScanForMeterTest, public testing::WithParamInterface<ModelCase> {};
+
+TEST_P(ScanIdentifies, ModelFlagsAndMessage) {
+  const ModelCase& c = GetParam();
+  // The opposite of what is expected, so that both flags must really be set.
+  LoggerState.AddDecimalPoint = !c.addDecimalPoint;
+  LoggerState.DropFirstChar = !c.dropFirstChar;
+  StartPorts({{"--model", c.model, "--temp", c.temp}});
+  ASSERT_EQ(Scan(), ScanOutcome::Found);
+  EXPECT_EQ(view.attempts, std::vector<int>{1});
+  EXPECT_EQ(clock.Sleeps(), QueryWaits(1));
+  EXPECT_EQ(LoggerState.AddDecimalPoint, c.addDecimalPoint);
+  EXPECT_EQ(LoggerState.DropFirstChar, c.dropFirstChar);
+  EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, c.model}}));
+  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_GT(LoggerState.PortHandle, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ScanIdentifies,
+                         testing::Values(ModelCase{"KAV-5xx", "23.4", false, false},
+                                         ModelCase{"P-330", "-5.2", false, true},
+                                         ModelCase{"P-310", "21.3", true, false}),
+                         [](const auto& info) {
+                           std::string name = info.param.model;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+// --- No meter anywhere ---
+
+TEST_F(ScanForMeterTest, NoPortsMeans511AttemptsWithoutWaits) {
+  ASSERT_EQ(Scan(), ScanOutcome::NotFound);
+  EXPECT_EQ(view.attempts, Range(1, 511));
+  EXPECT_TRUE(clock.Sleeps().empty());
+  EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+}
+
+TEST_F(ScanForMeterTest, SilentPortIsTriedOnEachPassAndClosed) {
+  StartPorts({{"--silent"}});
+  ASSERT_EQ(Scan(), ScanOutcome::NotFound);
+  EXPECT_EQ(view.attempts, Range(1, 511));
+  ASSERT_EQ(view.portNames.size(), 511u);
+  EXPECT_EQ(view.portNames[0], ports[0]);
+  EXPECT_EQ(view.portNames[256], ports[0]) << "attempt 257";
+  EXPECT_EQ(clock.Sleeps(), QueryWaits(2));
+  EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+  EXPECT_TRUE(PortIsFree(ports[0]));
+}
+
+// --- The log header, written only to the log under its default name ---
+
+TEST_F(ScanForMeterTest, HeaderGoesIntoTheDefaultLog) {
+  CreateDefaultLog();
+  StartPorts({kMeter});
+  ASSERT_EQ(Scan(), ScanOutcome::Found);
+  // The fake clock starts on 2026-12-11; C writes the short date as mm/dd/yy.
+  EXPECT_EQ(ReadFile(kDefaultLogName), "VELMO - Temperature saving:  12/11/26\r\n\r\n");
+}
+
+TEST_F(ScanForMeterTest, NoHeaderOnceTheLogHasAnotherName) {
+  CreateDefaultLog();
+  SaveLogAs("measure.txt");
+  ASSERT_EQ(LoggerState.LogFileName, "measure.txt");
+  StartPorts({kMeter});
+  ASSERT_EQ(Scan(), ScanOutcome::Found);
+  EXPECT_EQ(ReadFile("measure.txt"), "");
+  EXPECT_EQ(ReadFile(kDefaultLogName), "");
+}
+
+// A header that cannot be written is reported to the caller, and the scan still ends as
+// every scan does.
+TEST_F(ScanForMeterTest, HeaderFailureStillEndsTheScan) {
+  CreateDefaultLog();
+  std::filesystem::remove(kDefaultLogName);
+  StartPorts({kMeter});
+  EXPECT_THROW(Scan(), LogFileError);
+  EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, "KAV-5xx"}}));
+  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_GT(LoggerState.PortHandle, 0);
+  EXPECT_FALSE(std::filesystem::exists(kDefaultLogName)) << "the header must not create the log";
+}
+
+// --- Cancelling: at an attempt, or during any wait ---
+
+struct CancelCase {
+  const char* name;
+  int refuseAttempt;       // 0: Attempting never refuses
+  std::size_t afterWaits;  // Cancelled() is true once this many waits began; 0: never
+  int attempts;
+  std::vector<int> waits;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanCancel : public ScanForMeterTest, public testing::WithParamInterface<CancelCase> {};
+
+TEST_P(ScanCancel, EndsAtOnceAndClosesThePort) {
+  const CancelCase& c = GetParam();
+  StartPorts({{"--silent"}, kMeter});
+  view.refuseAttempt = c.refuseAttempt;
+  if (c.afterWaits > 0) view.cancelWhen = [&] { return clock.Sleeps().size() >= c.afterWaits; };
+
+  ASSERT_EQ(Scan(), ScanOutcome::Cancelled);
+  EXPECT_EQ(view.attempts, Range(1, c.attempts));
+  EXPECT_EQ(clock.Sleeps(), c.waits);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.axis, std::vector<bool>{false});
+  ExpectBuffersCleared();
+  EXPECT_LE(LoggerState.PortHandle, 0);
+  EXPECT_TRUE(PortIsFree(ports[0]));
+  EXPECT_TRUE(PortIsFree(ports[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ScanCancel,
+    testing::Values(CancelCase{"AtTheFirstAttempt", 1, 0, 1, {}},
+                    CancelCase{"AtTheSecondAttempt", 2, 0, 2, {85, 1000}},
+                    CancelCase{"BeforeTheFirstQuery", 0, 1, 1, {85}},
+                    CancelCase{"BeforeTheMetersQuery", 0, 3, 2, {85, 1000, 85}},
+                    // The meter has answered, but the user was quicker.
+                    CancelCase{"WhileTheMeterAnswers", 0, 4, 2, {85, 1000, 85, 1000}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
