@@ -37,5 +37,6 @@ void TForm1::Drukuj1Click(QObject* /*sender*/) {
     ~RestoreOrientation() { printer.setPageOrientation(orientation); }
   } restore{*printer_, previous};
   printer_->setPageOrientation(QPageLayout::Landscape);
+  chart_->PrepareToDraw();
   PrintChart(*Chart1, *printer_);
 }

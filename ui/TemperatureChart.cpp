@@ -51,6 +51,17 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   series_->setLineStyle(QCPGraph::lsLine);
   series_->setScatterStyle(QCPScatterStyle::ssNone);
   series_->setAdaptiveSampling(true);
+  series_->setData(line_.Points());
+  QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { PrepareToDraw(); });
+}
+
+void TemperatureChart::PrepareToDraw() {
+  const QSharedPointer<QCPGraphDataContainer> shown = line_.ForWidth(plot_->xAxis->range().size());
+  if (series_->data() == shown) return;
+  series_->setData(shown);
+  // A reduced line has several points to a pixel: smoothing its edges shows nothing but
+  // triples the cost of drawing it.
+  series_->setAntialiased(shown == line_.Points());
 }
 
 QString TemperatureChart::TitleLine(int index) const { return titleLines_.value(index); }
@@ -97,7 +108,7 @@ void TemperatureChart::SetBottomAutomatic(bool on) {
 }
 
 void TemperatureChart::AddPoint(DateTime x, double y) {
-  series_->addData(KeyFromDateTime(x), y);
+  line_.Add(KeyFromDateTime(x), y);
   ExtendValueRange(y);
 }
 
@@ -106,7 +117,7 @@ void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vecto
   std::transform(xs.begin(), xs.end(), keys.begin(), KeyFromDateTime);
   const QVector<double> values(ys.begin(), ys.end());
   const bool sorted = std::is_sorted(keys.begin(), keys.end());
-  series_->addData(keys, values, sorted);
+  line_.Add(keys, values, sorted);
   for (double y : ys) ExtendValueRange(y);
 }
 
@@ -122,11 +133,11 @@ void TemperatureChart::ExtendValueRange(double y) {
 }
 
 void TemperatureChart::Clear() {
-  series_->data()->clear();
+  line_.Clear();
   haveValues_ = false;
 }
 
-int TemperatureChart::PointCount() const { return series_->dataCount(); }
+int TemperatureChart::PointCount() const { return line_.Points()->size(); }
 
 void TemperatureChart::SetSeriesColor(const QColor& colour) {
   QPen pen = series_->pen();
@@ -143,9 +154,10 @@ void TemperatureChart::SetSeriesVisible(bool visible) {
 bool TemperatureChart::SeriesVisible() const { return series_->visible(); }
 
 void TemperatureChart::ScaleAxes() {
-  if (bottomAutomatic_ && !series_->data()->isEmpty()) {
-    const double first = series_->data()->constBegin()->key;
-    const double last = (series_->data()->constEnd() - 1)->key;
+  const QCPGraphDataContainer& points = *line_.Points();
+  if (bottomAutomatic_ && !points.isEmpty()) {
+    const double first = points.constBegin()->key;
+    const double last = (points.constEnd() - 1)->key;
     plot_->xAxis->setRange(first, last > first ? last : first + 1.0);
   }
   if (haveValues_ && series_->visible()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "ui/LineEnvelope.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -62,6 +63,10 @@ class TemperatureChart {
 
   // Rescales what scales itself and asks for a repaint at the next turn of the event loop.
   void Refresh();
+  // Gives the series what suits the time axis as it now is: every point, or the reduced line
+  // when there are far more points than pixels. Every replot does this first; printing, which
+  // draws without a replot, calls it itself.
+  void PrepareToDraw();
 
  private:
   void ExtendValueRange(double y);
@@ -71,6 +76,7 @@ class TemperatureChart {
   QCPGraph* series_;
   QCPTextElement* title_;
   QStringList titleLines_;
+  LineEnvelope line_;
   bool bottomAutomatic_ = true;
   bool haveValues_ = false;
   double minValue_ = 0.0;

@@ -1,0 +1,412 @@
+// The logger's benchmarks: each cost a user feels, measured on the real code under the
+// offscreen platform and printed with its target. Exits 1 when a target is missed by more
+// than the run-to-run noise. Run it with `make bench`.
+#include <fcntl.h>
+#include <qcustomplot.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/Startup.h"
+#include "bench/Figures.h"
+#include "bench/LogGenerator.h"
+#include "core/AcquisitionWorker.h"
+#include "core/Clock.h"
+#include "core/CycleMailbox.h"
+#include "core/IntervalFields.h"
+#include "core/LoggerState.h"
+#include "core/SerialLink.h"
+#include "files/LogFile.h"
+#include "files/LogReplay.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MeterSim.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "ui/RS_23.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr int kReplayRecords = 999999;
+constexpr double kScanWaitsMs = 1085;
+
+std::vector<Figure> g_figures;
+
+void Keep(const Figure& f) {
+  PrintFigure(f);
+  g_figures.push_back(f);
+}
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000000000 + ts.tv_nsec;
+}
+
+// Reads the bytes of a file and counts its lines: what no reader of the log can beat.
+double ReadFloorMs(const std::string& path) {
+  const auto start = Steady::now();
+  const int fd = open(path.c_str(), O_RDONLY);
+  std::vector<char> buffer(1 << 20);
+  long lines = 0;
+  for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) {
+    const char* end = buffer.data() + n;
+    for (const char* p = buffer.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+         ++p) {
+      ++lines;
+    }
+  }
+  close(fd);
+  if (lines < kReplayRecords) std::exit(2);
+  return MillisecondsSince(start);
+}
+
+long PeakRssKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// This program run again with arguments, in a directory of its own; what it printed.
+std::string RunChild(const QStringList& args, const std::string& directory) {
+  QProcess child;
+  child.setWorkingDirectory(QString::fromStdString(directory));
+  child.start(QCoreApplication::applicationFilePath(), args);
+  child.waitForFinished(120000);
+  return child.readAllStandardOutput().toStdString();
+}
+
+std::string FreshDirectory(const std::string& parent, const std::string& name) {
+  const std::string path = parent + "/" + name;
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+struct Window {
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+  explicit Window(Clock& clock) {
+    ResetLoggerState();
+    form = StartLogger(dialogs, clock);
+    QApplication::processEvents();
+  }
+};
+
+void ReplayFigures(const std::string& log, const std::string& work) {
+  Figure total{"replay of 999,999 records: name to chart drawn", "ms", {}, 250};
+  Figure parse{"  reading and parsing the records", "ms", {}, 0};
+  Figure floor{"  reading the bytes and counting the lines (floor)", "ms", {}, 0};
+  Figure ratio{"  parsing / floor", "x", {}, 5};
+  FakeClock clock;
+  Window w(clock);
+  for (int run = 0; run < 7; ++run) {
+    const double floorMs = ReadFloorMs(log);
+    auto start = Steady::now();
+    const ReplayResult result = ReadLogForReplay(log);
+    const double parseMs = MillisecondsSince(start);
+    if (result.xs.size() != static_cast<std::size_t>(kReplayRecords)) std::exit(2);
+    floor.samples.push_back(floorMs);
+    parse.samples.push_back(parseMs);
+    ratio.samples.push_back(parseMs / floorMs);
+
+    w.dialogs.fileAnswers.push_back(QString::fromStdString(log));
+    start = Steady::now();
+    w.form->Otwrz1->trigger();
+    w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+    total.samples.push_back(MillisecondsSince(start));
+    if (w.form->Chart().PointCount() != kReplayRecords) std::exit(2);
+  }
+  Keep(total);
+  PrintFigure(parse);
+  PrintFigure(floor);
+  Keep(ratio);
+
+  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 100};
+  for (int run = 0; run < 3; ++run) {
+    const std::string out = RunChild({QStringLiteral("--child-memory"), QString::fromStdString(log)},
+                                     FreshDirectory(work, "memory"));
+    memory.samples.push_back(std::atof(out.c_str()) / 1024.0);
+  }
+  Keep(memory);
+}
+
+// Replays the log in a fresh process and prints the rise of its peak resident memory, kB.
+int ChildMemory(const std::string& log) {
+  FakeClock clock;
+  Window w(clock);
+  w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+  const long before = PeakRssKb();
+  w.dialogs.fileAnswers.push_back(QString::fromStdString(log));
+  w.form->Otwrz1->trigger();
+  w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+  QApplication::processEvents();
+  std::printf("%ld\n", PeakRssKb() - before);
+  return 0;
+}
+
+// Readings every two seconds: a laboratory's day (a swing of three degrees between night
+// and day, and the meter's tenth-of-a-degree noise), or a stress case that swings six degrees
+// every hour, which paints the whole height of a long chart.
+double LabDay(int i) {
+  static std::mt19937 noise(7);
+  std::normal_distribution<double> tenth(0.0, 0.1);
+  return 21.5 + 1.5 * std::sin(i * 2.0 * M_PI / 43200) + tenth(noise);
+}
+double HourlySwing(int i) { return 21.5 + 3.0 * std::sin(i / 300.0); }
+
+// One sample's presentation with `points` already in the series, growing window (all points
+// in view): time axis, display, point, alarm and the chart repainted.
+Figure PresentFigure(int points, double (*reading)(int)) {
+  FakeClock clock;
+  Window w(clock);
+  TForm1& form = *w.form;
+  form.CheckBox1->setChecked(true);
+  form.CheckBox3->setChecked(true);
+  const DateTime start = 46367.0;
+  const double step = 2.0 / 86400;
+  std::vector<double> xs(points), ys(points);
+  for (int i = 0; i < points; ++i) {
+    xs[i] = start + i * step;
+    ys[i] = reading(i);
+  }
+  LoggerState.MeasureStart = start;
+  form.Chart().SetBottomAutomatic(false);
+  form.Chart().AddPoints(xs, ys);
+  DateTime now = xs.back();
+  form.Chart().SetBottomMaximum(now + (now - start) * 1.5);
+  form.Chart().SetBottomMinimum(start);
+  form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+  QApplication::processEvents();
+
+  Figure f{"", "ms", {}, 0};
+  for (int i = 0; i < 40; ++i) {
+    now += step;
+    const double value = reading(points + i);
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%06.1f", value < 0 ? '-' : '+', std::fabs(value));
+    const auto t0 = Steady::now();
+    form.Presenter().UpdateTimeWindow(now);
+    form.Presenter().PresentSample(text, value, now);
+    form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+    form.Edit3->repaint();
+    f.samples.push_back(MillisecondsSince(t0));
+  }
+  return f;
+}
+
+void PresentFigures() {
+  Figure small = PresentFigure(100, LabDay);
+  small.name = "one sample presented, 100 points in the series";
+  Figure large = PresentFigure(1000000, LabDay);
+  large.name = "one sample presented, 1,000,000 points in the series";
+  large.target = 20;
+  Figure ratio{"  1,000,000 points / 100 points", "x", {}, 2};
+  for (double sample : large.samples) ratio.samples.push_back(sample / small.Median());
+  PrintFigure(small);
+  Keep(large);
+  Keep(ratio);
+
+  // Reported: the cost then is the painting of a chart inked from top to bottom, which the
+  // plot's size bounds, not the number of points.
+  Figure stressSmall = PresentFigure(100, HourlySwing);
+  Figure stressLarge = PresentFigure(1000000, HourlySwing);
+  stressLarge.name = "  six-degree hourly swing, 1,000,000 points";
+  Figure stressRatio{"  the same / 100 points", "x", {}, 0};
+  for (double sample : stressLarge.samples) {
+    stressRatio.samples.push_back(sample / stressSmall.Median());
+  }
+  PrintFigure(stressLarge);
+  PrintFigure(stressRatio);
+}
+
+// Process start to the window shown, the first paint done.
+int ChildStartup(int64_t spawnedNs) {
+  SystemClock clock;
+  ScriptedDialogs dialogs;
+  auto form = StartLogger(dialogs, clock);
+  form->repaint();
+  QApplication::processEvents();
+  std::printf("%.3f\n", (MonotonicNs() - spawnedNs) / 1e6);
+  return 0;
+}
+
+void StartupFigure(const std::string& work) {
+  Figure f{"start-up: process start to window shown", "ms", {}, 300};
+  for (int run = 0; run < 9; ++run) {
+    const std::string dir = FreshDirectory(work, "startup");
+    std::ofstream(dir + "/config.kav").close();
+    const std::string out = RunChild(
+        {QStringLiteral("--child-startup"), QString::number(static_cast<qlonglong>(MonotonicNs()))},
+        dir);
+    f.samples.push_back(std::atof(out.c_str()));
+  }
+  Keep(f);
+}
+
+// Connect pressed to the model named, with `silent` silent ports before the meter.
+double IdentifyMs(int silent, const std::string& work) {
+  std::vector<std::unique_ptr<templogger::test::MeterSim>> sims;
+  std::string ports;
+  for (int i = 0; i <= silent; ++i) {
+    std::vector<std::string> args = {"--temp", "21.0"};
+    if (i < silent) args.push_back("--silent");
+    sims.push_back(std::make_unique<templogger::test::MeterSim>(
+        METERSIM_PATH, args, work + "/meter" + std::to_string(i)));
+    ports += (ports.empty() ? "" : ":") + sims.back()->linkPath();
+  }
+  setenv("TEMPLOGGER_PORTS", ports.c_str(), 1);
+  SystemClock clock;
+  Window w(clock);
+  double shownMs = -1;
+  const auto start = Steady::now();
+  w.dialogs.onMessage = [&](const QString& title, const QString&) {
+    if (title.startsWith(QStringLiteral("Identifing"))) shownMs = MillisecondsSince(start);
+  };
+  w.form->OpenComm->click();
+  return shownMs;
+}
+
+void IdentifyFigures(const std::string& work) {
+  Figure first{"identification, meter on the first port", "ms", {}, 1150};
+  Figure growth{"  cost per silent port before it, beyond its 1085 ms of waits", "ms", {}, 15};
+  for (int run = 0; run < 5; ++run) first.samples.push_back(IdentifyMs(0, work));
+  for (int run = 0; run < 3; ++run) {
+    growth.samples.push_back((IdentifyMs(2, work) - first.Median()) / 2 - kScanWaitsMs);
+  }
+  Keep(first);
+  Keep(growth);
+}
+
+// A clock whose waits take a fiftieth of their time (long enough for the simulator to
+// answer) and that records when each wait begins and ends, so the worker's own time per
+// cycle is the time outside its waits.
+class TimedClock : public Clock {
+ public:
+  DateTime Now() override { return SystemNow(); }
+  void Sleep(int milliseconds) override { std::this_thread::sleep_for(Short(milliseconds)); }
+  void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, int milliseconds,
+                 const std::function<bool()>& wake) override {
+    const auto begin = Steady::now();
+    if (lastEnd_ != Steady::time_point{}) busy_.push_back(
+        std::chrono::duration<double, std::milli>(begin - lastEnd_).count());
+    cv.wait_for(lock, Short(milliseconds), wake);
+    lastEnd_ = Steady::now();
+  }
+  // Busy stretches between waits: two per cycle.
+  std::vector<double> Busy() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return busy_;
+  }
+
+ private:
+  static std::chrono::microseconds Short(int ms) { return std::chrono::microseconds(ms * 20); }
+  std::mutex mutex_;
+  Steady::time_point lastEnd_{};
+  std::vector<double> busy_;
+};
+
+void CycleFigure(const std::string& work) {
+  const std::string dir = FreshDirectory(work, "cycle");
+  std::filesystem::current_path(dir);
+  templogger::test::MeterSim sim(METERSIM_PATH, {"--temp", "21.0"}, dir + "/meter");
+  ResetLoggerState();
+  LoggerState.WorkerEnabled = true;
+  CreateDefaultLog();
+  LoggerState.PortHandle = OpenMeterPort({sim.linkPath()}, 1);
+  TimedClock clock;
+  IntervalFields interval;
+  CycleMailbox mailbox;
+  {
+    AcquisitionWorker worker(clock, interval, mailbox);
+    worker.Start();
+    while (LoggerState.SampleCount < 41) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    worker.Stop();
+  }
+  CloseMeterPort(LoggerState.PortHandle);
+  const std::vector<double> busy = clock.Busy();
+  Figure f{"a cycle's own cost: exchange, decode, log open-append-fsync-close", "ms", {}, 5};
+  // Pairs of stretches make one cycle; the first cycle warms up.
+  for (std::size_t i = 2; i + 1 < busy.size(); i += 2) f.samples.push_back(busy[i] + busy[i + 1]);
+  Keep(f);
+  std::filesystem::current_path(work);
+}
+
+void GnuplotFigure(const std::string& log, const std::string& work, double replayMs) {
+  if (QStandardPaths::findExecutable(QStringLiteral("gnuplot")).isEmpty()) {
+    std::printf("gnuplot not found: no comparison\n");
+    return;
+  }
+  const std::string script = work + "/plot.gp";
+  std::ofstream(script) << "set terminal png size 625,361\n"
+                           "set output '"
+                        << work
+                        << "/gnuplot.png'\n"
+                           "set datafile separator '\\t'\n"
+                           "set xdata time\nset timefmt '%H:%M:%S'\nset format x '%H:%M'\n"
+                           "plot '"
+                        << log << "' every ::2 using 2:3 with lines lw 2 lc rgb 'red' notitle\n";
+  Figure f{"gnuplot drawing the same points to a PNG", "ms", {}, 0};
+  for (int run = 0; run < 3; ++run) {
+    const auto start = Steady::now();
+    QProcess::execute(QStringLiteral("gnuplot"), {QString::fromStdString(script)});
+    f.samples.push_back(MillisecondsSince(start));
+  }
+  PrintFigure(f);
+  std::printf("%-58s %10.2f x\n", "  the logger's replay / gnuplot", replayMs / f.Median());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  std::setlocale(LC_ALL, "C");
+  if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0) return ChildMemory(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--child-startup") == 0) {
+    return ChildStartup(std::atoll(argv[2]));
+  }
+
+  const std::string work =
+      (std::filesystem::temp_directory_path() / ("templogger-bench-" + std::to_string(getpid())))
+          .string();
+  std::filesystem::create_directories(work);
+  std::filesystem::current_path(work);
+  // `bench_logger present cycle` runs only those groups; with no names, all of them.
+  std::vector<std::string> only(argv + 1, argv + argc);
+  const auto wanted = [&](const char* group) {
+    return only.empty() || std::find(only.begin(), only.end(), group) != only.end();
+  };
+  if (wanted("replay")) {
+    const std::string log = work + "/week.txt";
+    WriteBenchmarkLog(log, kReplayRecords);
+    ReplayFigures(log, work);
+    GnuplotFigure(log, work, g_figures.front().Median());
+  }
+  if (wanted("present")) PresentFigures();
+  if (wanted("startup")) StartupFigure(work);
+  if (wanted("identify")) IdentifyFigures(work);
+  if (wanted("cycle")) CycleFigure(work);
+
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(work);
+  int missed = 0;
+  for (const Figure& f : g_figures) missed += f.Missed();
+  std::printf("\n%s\n", missed == 0 ? "All targets met." : "Some targets were missed.");
+  return missed == 0 ? 0 : 1;
+}
