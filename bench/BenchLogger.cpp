@@ -63,8 +63,8 @@ double ReadFloorMs(const std::string& path) {
   long lines = 0;
   for (ssize_t n; (n = read(fd, buffer.data(), buffer.size())) > 0;) {
     const char* end = buffer.data() + n;
-    for (const char* p = buffer.data(); (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
-         ++p) {
+    for (const char* p = buffer.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
       ++lines;
     }
   }
@@ -139,8 +139,9 @@ void ReplayFigures(const std::string& log, const std::string& work) {
 
   Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 100};
   for (int run = 0; run < 3; ++run) {
-    const std::string out = RunChild({QStringLiteral("--child-memory"), QString::fromStdString(log)},
-                                     FreshDirectory(work, "memory"));
+    const std::string out =
+        RunChild({QStringLiteral("--child-memory"), QString::fromStdString(log)},
+                 FreshDirectory(work, "memory"));
     memory.samples.push_back(std::atof(out.c_str()) / 1024.0);
   }
   Keep(memory);
@@ -303,8 +304,8 @@ class TimedClock : public Clock {
   void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, int milliseconds,
                  const std::function<bool()>& wake) override {
     const auto begin = Steady::now();
-    if (lastEnd_ != Steady::time_point{}) busy_.push_back(
-        std::chrono::duration<double, std::milli>(begin - lastEnd_).count());
+    if (lastEnd_ != Steady::time_point{})
+      busy_.push_back(std::chrono::duration<double, std::milli>(begin - lastEnd_).count());
     cv.wait_for(lock, Short(milliseconds), wake);
     lastEnd_ = Steady::now();
   }

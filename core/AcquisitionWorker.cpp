@@ -97,12 +97,20 @@ bool AcquisitionWorker::Wait(int milliseconds, bool holdEnds) {
 
 void AcquisitionWorker::RunCycle() {
   LoggerStateRecord& s = LoggerState;
+  // A device that has gone (an adapter unplugged, a cable knocked loose) is looked for again
+  // at its path once a cycle, so that a long recording goes on by itself when it is back.
+  if (s.PortHandle <= 0 && !Reconnect()) {
+    mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
+    Wait(kReplyWaitMs, true);
+    return;
+  }
   std::memcpy(s.QueryBuffer, QueryText, sizeof QueryText);
   // A query that cannot be sent is a cycle without a reply; the wait still comes, so a port
   // that has failed is tried again every two seconds, not in a tight loop.
-  SendQuery();
+  if (!SendQuery()) NoteVanished();
   if (!Wait(kReplyWaitMs, false)) return;
-  if (!ReadReply(s.PortHandle, kBufferSize)) {
+  if (s.PortHandle <= 0 || !ReadReply(s.PortHandle, kBufferSize)) {
+    if (s.PortHandle > 0) NoteVanished();
     mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
     std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
     return;
@@ -122,6 +130,23 @@ void AcquisitionWorker::RunCycle() {
 
   UpdatePause();
   Wait(s.PauseMs, true);
+}
+
+void AcquisitionWorker::NoteVanished() {
+  if (!PortVanished()) return;
+  LoggerStateRecord& s = LoggerState;
+  CloseMeterPort(s.PortHandle);
+  s.PortHandle = kInvalidPort;
+  mailbox_.Post({CycleEvent::Kind::Disconnected, 0.0, {}, 0.0, s.PortName});
+}
+
+bool AcquisitionWorker::Reconnect() {
+  LoggerStateRecord& s = LoggerState;
+  const int port = OpenMeterPort({s.PortName}, 1);
+  if (port == kInvalidPort) return false;
+  s.PortHandle = port;
+  mailbox_.Post({CycleEvent::Kind::Reconnected, 0.0, {}, 0.0, s.PortName});
+  return true;
 }
 
 void AcquisitionWorker::UpdatePause() {

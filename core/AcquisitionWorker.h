@@ -2,7 +2,7 @@
 // each sample to the window, and waits out the user's interval. It is held and resumed from
 // the window at safe points (never inside an exchange with the meter, never between opening
 // and closing the log) and stopped the same way when the program ends. No failure of a
-// cycle ends it.
+// cycle ends it: a port whose device has gone is reopened at its path once a cycle.
 #pragma once
 
 #include <condition_variable>
@@ -44,6 +44,10 @@ class AcquisitionWorker {
   // worker is to stop.
   bool Wait(int milliseconds, bool holdEnds);
   void UpdatePause();
+  // After a failed exchange: when the port's device has gone, closes it and tells the window.
+  void NoteVanished();
+  // Opens the port's path again with the line settings; true once it is back.
+  bool Reconnect();
 
   Clock& clock_;
   const IntervalFields& interval_;

@@ -20,6 +20,8 @@ struct CycleEvent {
     Problem,     // something failed in the cycle; `message` tells the user, once per kind
     Notice,      // something the user should know that is not a failure
     Resting,     // the worker has stopped at a safe point and waits to be resumed
+    Disconnected,  // the device at `message`, a port path, has gone; it is looked for again
+    Reconnected,   // the device at `message` is back and measuring goes on
   };
   Kind kind;
   DateTime time = 0.0;

@@ -15,7 +15,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
 
   LoggerState.LogFileName = name.toStdString();
   chart_->Clear();
-  setWindowTitle(QStringLiteral("Logger.     ") + name);
+  SetCaption(QStringLiteral("Logger.     ") + name);
   OpenComm->setEnabled(false);
   if (replay.recordsRead > 0) chart_->SetBottomAutomatic(true);
   if (replay.titleSet) {

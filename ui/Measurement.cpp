@@ -119,6 +119,14 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
     case CycleEvent::Kind::Notice:
       dialogs_.Message(this, QStringLiteral("Logger"), QString::fromLocal8Bit(event.message));
       break;
+    case CycleEvent::Kind::Disconnected:
+      meterGone_ = QString::fromLocal8Bit(event.message);
+      ShowCaption();
+      break;
+    case CycleEvent::Kind::Reconnected:
+      meterGone_.clear();
+      ShowCaption();
+      break;
     case CycleEvent::Kind::Resting:
       // Only a hold still in force opens the File menu; the worker must really rest.
       if (worker_ && worker_->AtRest() && OpenComm->text() == QStringLiteral("&Resume")) {

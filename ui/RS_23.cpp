@@ -95,7 +95,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   CreateDefaultLog();
-  setWindowTitle(kStartCaption + QString::fromStdString(LoggerState.LogFileName));
+  SetCaption(kStartCaption + QString::fromStdString(LoggerState.LogFileName));
 
   GroupBox1->setTitle(QStringLiteral("Temperature"));
   CheckBox3->setText(QStringLiteral("ON"));
@@ -120,6 +120,19 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   chart_->SetTitleLine(0, QStringLiteral("Temperature from"));
   chart_->SetLeftTitle(QStringLiteral("Temperature"));
   chart_->SetBottomTitle(QStringLiteral("Time"));
+}
+
+void TForm1::SetCaption(const QString& caption) {
+  caption_ = caption;
+  ShowCaption();
+}
+
+void TForm1::ShowCaption() {
+  // While the meter's device is gone the caption says so, and that it is being looked for;
+  // the beep of every cycle without a reply says it too.
+  setWindowTitle(meterGone_.isEmpty() ? caption_
+                                      : caption_ + QStringLiteral("  -  meter disconnected (") +
+                                            meterGone_ + QStringLiteral("), reconnecting"));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -162,7 +175,7 @@ void TForm1::Zapisz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*SaveDialog1);
   if (name.isEmpty()) return;
   SaveLogAs(name.toStdString());
-  setWindowTitle(kFileCaption + QString::fromStdString(LoggerState.LogFileName));
+  SetCaption(kFileCaption + QString::fromStdString(LoggerState.LogFileName));
 }
 
 void TForm1::Oprogramie1Click(QObject* /*sender*/) {

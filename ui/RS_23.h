@@ -74,6 +74,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void ApplyDesign();
   void BindEvents();
 
+  // The window's caption, with word of a meter that has gone added while it is gone.
+  void SetCaption(const QString& caption);
+  void ShowCaption();
+
   // The connection button's states.
   void StartMeasuring();
   void HoldMeasuring();
@@ -99,6 +103,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   std::unique_ptr<AcquisitionWorker> worker_;
   std::set<std::string> toldPresentation_;
   bool centred_ = false;
+  QString caption_;
+  // The port path of a meter whose device has gone, empty while it is there.
+  QString meterGone_;
 };
 
 extern TForm1* Form1;
