@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FileTestSupport.h"
+#include "tests/support/ScopedTmpfs.h"
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
@@ -364,33 +365,6 @@ TEST_F(LogFileTest, RecordStoppedByTheFileSizeLimitIsCutBack) {
             "Other: Cannot write to the log qez1.txt: " + std::string(std::strerror(EFBIG)) + ".");
   EXPECT_EQ(ReadFile("qez1.txt"), content);
 }
-
-// A tmpfs of a few pages mounted in the test's directory, gone again at the end of the scope.
-class ScopedTmpfs {
- public:
-  ScopedTmpfs(const char* path, const char* options) : path_(path) {
-    fs::create_directory(path);
-    if (mount("tmpfs", path, "tmpfs", 0, options) != 0) error_ = errno;
-  }
-  ~ScopedTmpfs() {
-    if (error_ == 0) umount2(path_.c_str(), MNT_DETACH);
-  }
-  ScopedTmpfs(const ScopedTmpfs&) = delete;
-  ScopedTmpfs& operator=(const ScopedTmpfs&) = delete;
-  int error() const { return error_; }
-
- private:
-  std::string path_;
-  int error_ = 0;
-};
-
-#define MOUNT_TMPFS_OR_SKIP(var, path, options)                                              \
-  ScopedTmpfs var(path, options);                                                            \
-  if (var.error() != 0) {                                                                    \
-    GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(var.error())        \
-                 << "; needs root with CAP_SYS_ADMIN); the file size limit test covers the " \
-                    "cut-back";                                                              \
-  }
 
 // Writes into a new file until the file system refuses, leaving it full.
 void FillUp(const std::string& path) {

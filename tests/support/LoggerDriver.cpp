@@ -1,0 +1,65 @@
+// The logger as a process of its own, for tests that must kill it or run two copies of it:
+// the program's own start-up and window, with the connection button pressed once for every
+// "press" on the command line, and every message box written to standard output instead of
+// waiting for a person. It prints "caption <text>" after each press and "samples <n>" each
+// time the sample count moves, then runs until it is killed or terminated.
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/LoggerState.h"
+#include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+void Say(const char* kind, const QString& text) {
+  std::printf("%s %s\n", kind, text.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+class PrintedDialogs : public UserDialogs {
+ public:
+  void Message(QWidget*, const QString& title, const QString& text) override {
+    Say("message", title + QStringLiteral("|") + text);
+  }
+  void Error(QWidget*, const QString& text) override { Say("error", text); }
+  bool Confirm(QWidget*, const QString& text) override {
+    Say("confirm", text);
+    return true;
+  }
+  QString ChooseFile(QFileDialog&) override { return QString(); }
+  bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  void Beep() override { Say("beep", QString()); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  std::setlocale(LC_ALL, "C");
+
+  SystemClock clock;
+  PrintedDialogs dialogs;
+  const auto form = StartLogger(dialogs, clock);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "press") == 0) form->OpenComm->click();
+    Say("caption", form->OpenComm->text());
+  }
+
+  int32_t reported = -1;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (LoggerState.SampleCount == reported) return;
+    reported = LoggerState.SampleCount;
+    Say("samples", QString::number(reported));
+  });
+  watch.start(20);
+  return app.exec();
+}
