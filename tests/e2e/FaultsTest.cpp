@@ -494,6 +494,21 @@ std::vector<SettingsCase> SettingsCases() {
        28000,
        {{7, "'" + ones.substr(0, 64) + "' is not a valid integer value"},
         {9, "'1" + std::string(31, '0') + "' is not a valid integer value"}}},
+      // The message quotes the refused text whole, the NUL and what follows it included.
+      {"NulInTheSecondsLine",
+       SettingsLines({kSettingsHeader, "25", "22", "0", "auto", "blank", "255", "100", "1",
+                      std::string("4\0 s", 4)}),
+       "25",
+       "22",
+       false,
+       false,
+       false,
+       kRed,
+       "100",
+       "1",
+       "0",
+       58000,
+       {{10, "'" + std::string("4\0 s", 4) + "' is not a valid integer value"}}},
   };
 }
 
@@ -501,6 +516,25 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, testing::ValuesIn(SettingsCases
                          [](const testing::TestParamInfo<SettingsCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A threshold with a NUL, taken from the settings file as it is, is refused at the first
+// sample with its whole text; the samples go on being logged and shown.
+TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
+  const std::string high(
+      "3\0"
+      "5",
+      3);
+  WriteFile(kSettingsFileName, SettingsLines({kSettingsHeader, high, "22", "1", "auto", "kresl",
+                                              "255", "100", "0", "0"}));
+  Start({"--temp", "20.0"});
+  ASSERT_EQ(form->Edit4->text(), Local8Bit(high));
+  ConnectAndMeasure();
+  ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 2; }, 15000));
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{Local8Bit("'" + high + "' is not a valid integer value")});
+  EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0020.0"));
+  EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), 2u);
+}
 
 const std::string kLogHeader = "VELMO - Temperature saving:  11/12/26\r\n\r\n";
 
@@ -577,6 +611,14 @@ std::vector<ReplayCase> ReplayCases() {
   for (int i = 0; i < 4096; ++i) {
     for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
   }
+  // The start of a picture: its first record line has NULs in the time's columns.
+  const std::string picture =
+      std::string(
+          "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06\0\0\0\x5C\x72\xA8\x66"
+          "\0\0\x20\0IDAT",
+          41) +
+      std::string(8192, '\0');
+
   // A record of 100 kB, whose tail beyond the first 105 characters looks like records: were
   // the rest of the line taken as lines, they would give points at 23:59:59.
   std::string longRecord = "3\t10:00:04\t+0021.0";
@@ -598,6 +640,11 @@ std::vector<ReplayCase> ReplayCases() {
        everyByte,
        {},
        "'" + everyByte.substr(18, 8) + "' is not a valid time",
+       false},
+      {"PictureWithNuls",
+       picture,
+       {},
+       "'" + std::string("R\0\0\x01\0\0\0\x01", 8) + "' is not a valid time",
        false},
       {"RecordOf100kB",
        twoRecords + longRecord + Rec(4, "10:00:06", "+0022.0") + Rec(5, "10:00:08", "+0023.0"),
