@@ -10,7 +10,14 @@
 // A text that should have been a number and is not; the message is ready for the user.
 class ConversionError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ConversionError(const std::string& message)
+      : std::runtime_error(message), message_(message) {}
+  // The whole message. It quotes the text, which may come from a damaged file and hold NULs:
+  // what() ends at the first of them, which would leave the user a message cut short.
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // Optional leading blanks, an optional sign and decimal digits, within the 32-bit range.
