@@ -20,5 +20,5 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 // "'<text>' is not a valid integer value".
 int32_t StrToInt(std::string_view text);
 
-// The message above for a given text.
+// The message above for a given text, any NUL in it shown as "?".
 std::string NotAnIntegerMessage(std::string_view text);

@@ -161,7 +161,11 @@ void CheckInteger(const std::string& text) {
     FUZZ_CHECK(ok && strict == value);
   } catch (const ConversionError& error) {
     FUZZ_CHECK(!ok);
-    FUZZ_CHECK(error.what() == NotAnIntegerMessage(text));
+    // The whole message, even for a text with a NUL in it.
+    const std::string message = NotAnIntegerMessage(text);
+    FUZZ_CHECK(error.what() == message);
+    FUZZ_CHECK(message.size() == text.size() + 31);
+    FUZZ_CHECK(message.ends_with("' is not a valid integer value"));
   }
 }
 
