@@ -1,8 +1,8 @@
 // Fuzz target for replaying a saved log: any bytes as the file's contents, read through a
 // memory-backed descriptor. The result must keep its promises (x never decreases, one y per
 // x, a short date, no more records than lines) and equal what a plain line-by-line reading
-// of the same bytes gives. Some inputs are also replayed behind enough filler records to put
-// them across the reader's block boundary, which must change nothing.
+// of the same bytes gives. Some inputs are also replayed with their records moved across the
+// reader's block boundary, which must change nothing.
 #include <langinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@ namespace {
 constexpr std::size_t kLineLimit = 105;  // what the replay keeps of a line
 // The reader's first block: 256 KiB plus room for the kept start of a line.
 constexpr std::size_t kFirstBlock = 256 * 1024 + kLineLimit + 1;
-
-const std::string kFiller = "1\t00:00:00\t+0000.0\r\n";
 
 // One descriptor for the whole run, refilled with each input.
 int InputFd() {
@@ -147,34 +145,16 @@ uint32_t Hash(std::string_view bytes) {
   return h;
 }
 
-// The input with filler records after its two header lines, as many as put the point `at`
-// bytes into its records on the reader's first block boundary. The first filler record is
-// padded with blanks past its reading to land exactly there.
-std::string WithFiller(std::string_view header, std::string_view records, std::size_t at,
-                       std::size_t& fillerCount) {
-  const std::size_t fill = kFirstBlock - header.size() - at;
-  fillerCount = fill / kFiller.size();
-  std::string padded = kFiller;
-  padded.insert(padded.size() - 2, fill % kFiller.size(), ' ');
-  std::string out(header);
-  out.reserve(kFirstBlock + records.size());
-  out += padded;
-  for (std::size_t i = 1; i < fillerCount; ++i) out += kFiller;
-  out += records;
-  FUZZ_CHECK(out.size() == kFirstBlock - at + records.size());
+// The input with line 2, which the replay skips whatever it holds, padded so that the point
+// `at` bytes into the records falls on the reader's first block boundary.
+std::string Shifted(std::string_view input, std::size_t secondLf, std::size_t at) {
+  const std::size_t padding = kFirstBlock - (secondLf + 1) - at;
+  std::string out;
+  out.reserve(input.size() + padding);
+  out.append(input.substr(0, secondLf));
+  out.append(padding, 'x');
+  out.append(input.substr(secondLf));
   return out;
-}
-
-// The plain result behind `fillerCount` records at midnight reading +0.0.
-ReplayResult BehindFiller(const ReplayResult& plain, std::size_t fillerCount) {
-  ReplayResult r = plain;
-  r.xs.insert(r.xs.begin(), fillerCount, 0.0);
-  r.ys.insert(r.ys.begin(), fillerCount, 0.0);
-  r.recordsRead += static_cast<int>(fillerCount);
-  r.titleSet = true;
-  if (!plain.haveValue) r.lastValue = 0.0;
-  r.haveValue = true;
-  return r;
 }
 
 }  // namespace
@@ -187,20 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckPromises(plain, lines.size());
   CheckSame(plain, Expected(lines));
 
-  // One input in sixteen, as its hash picks, is also replayed across the block boundary; the
-  // 256 KiB of filler make that run slow, so not every input pays for it.
+  // One input in four, as its hash picks, is also replayed with its records across the
+  // reader's block boundary; the 256 KiB that takes make that run slower.
   const uint32_t hash = Hash(input);
   const std::size_t secondLf = input.find('\n', input.find('\n') + 1);
-  if (hash % 16 == 0 && secondLf != std::string_view::npos) {
-    const std::string_view header = input.substr(0, secondLf + 1);
-    const std::string_view records = input.substr(secondLf + 1);
-    const std::size_t at = (hash >> 4) % (records.size() + 1);
-    if (header.size() + at + kFiller.size() <= kFirstBlock) {
-      std::size_t fillerCount = 0;
-      const std::string shifted = WithFiller(header, records, at, fillerCount);
+  if (hash % 4 == 0 && secondLf != std::string_view::npos) {
+    const std::size_t records = input.size() - (secondLf + 1);
+    const std::size_t at = (hash >> 2) % (records + 1);
+    if (secondLf + 1 + at < kFirstBlock) {
+      const std::string shifted = Shifted(input, secondLf, at);
       const ReplayResult far = Replay(shifted);
-      CheckPromises(far, LinesOf(shifted).size());
-      CheckSame(far, BehindFiller(plain, fillerCount));
+      CheckSame(far, plain);
     }
   }
   return 0;
