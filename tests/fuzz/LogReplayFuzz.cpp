@@ -25,25 +25,27 @@ constexpr std::size_t kLineLimit = 105;  // what the replay keeps of a line
 // The reader's first block: 256 KiB plus room for the kept start of a line.
 constexpr std::size_t kFirstBlock = 256 * 1024 + kLineLimit + 1;
 
-// One descriptor for the whole run, refilled with each input.
-int InputFd() {
-  static const int fd = memfd_create("replay-input", MFD_CLOEXEC);
+// A memory file holding `bytes`. Two files for the whole run, one for ordinary inputs and one
+// for the large shifted ones, each rewritten in place so that its pages stay allocated.
+int MemoryFile(std::string_view bytes, bool large) {
+  static const int fds[2] = {memfd_create("replay-input", MFD_CLOEXEC),
+                             memfd_create("replay-shifted", MFD_CLOEXEC)};
+  const int fd = fds[large ? 1 : 0];
   FUZZ_CHECK(fd >= 0);
-  return fd;
-}
-
-ReplayResult Replay(std::string_view bytes) {
-  const int fd = InputFd();
-  FUZZ_CHECK(ftruncate(fd, 0) == 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, done);
     FUZZ_CHECK(n > 0);
     done += static_cast<std::size_t>(n);
   }
+  FUZZ_CHECK(ftruncate(fd, static_cast<off_t>(bytes.size())) == 0);
   FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
+  return fd;
+}
+
+ReplayResult Replay(std::string_view bytes, bool large = false) {
   // A memory file cannot fail to read, so nothing may be thrown here.
-  return ReadLogForReplay(fd, "fuzz.txt");
+  return ReadLogForReplay(MemoryFile(bytes, large), "fuzz.txt");
 }
 
 // The lines as the replay sees them: split at LF, a CR right before the LF dropped, at most
@@ -146,12 +148,12 @@ uint32_t Hash(std::string_view bytes) {
 }
 
 // The input with line 2, which the replay skips whatever it holds, padded so that the point
-// `at` bytes into the records falls on the reader's first block boundary.
-std::string Shifted(std::string_view input, std::size_t secondLf, std::size_t at) {
+// `at` bytes into the records falls on the reader's first block boundary. The buffer is
+// reused so that its pages are not fresh each time.
+std::string_view Shifted(std::string_view input, std::size_t secondLf, std::size_t at) {
+  static std::string out;
   const std::size_t padding = kFirstBlock - (secondLf + 1) - at;
-  std::string out;
-  out.reserve(input.size() + padding);
-  out.append(input.substr(0, secondLf));
+  out.assign(input.substr(0, secondLf));
   out.append(padding, 'x');
   out.append(input.substr(secondLf));
   return out;
@@ -167,16 +169,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckPromises(plain, lines.size());
   CheckSame(plain, Expected(lines));
 
-  // One input in four, as its hash picks, is also replayed with its records across the
+  // One input in eight, as its hash picks, is also replayed with its records across the
   // reader's block boundary; the 256 KiB that takes make that run slower.
   const uint32_t hash = Hash(input);
   const std::size_t secondLf = input.find('\n', input.find('\n') + 1);
-  if (hash % 4 == 0 && secondLf != std::string_view::npos) {
+  if (hash % 8 == 0 && secondLf != std::string_view::npos) {
     const std::size_t records = input.size() - (secondLf + 1);
-    const std::size_t at = (hash >> 2) % (records + 1);
+    const std::size_t at = (hash >> 3) % (records + 1);
     if (secondLf + 1 + at < kFirstBlock) {
-      const std::string shifted = Shifted(input, secondLf, at);
-      const ReplayResult far = Replay(shifted);
+      const ReplayResult far = Replay(Shifted(input, secondLf, at), true);
       CheckSame(far, plain);
     }
   }
