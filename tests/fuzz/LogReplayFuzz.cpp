@@ -94,7 +94,9 @@ ReplayResult Expected(const std::vector<std::string_view>& lines) {
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     double time = 0.0;
     if (control || !ParseTimeOfDay(timeText, nl_langinfo(T_FMT), time)) {
-      r.error = "'" + std::string(timeText) + "' is not a valid time";
+      std::string quoted(timeText);
+      std::replace(quoted.begin(), quoted.end(), '\0', '?');
+      r.error = "'" + quoted + "' is not a valid time";
       break;
     }
     r.titleSet = true;
@@ -126,6 +128,8 @@ void CheckPromises(const ReplayResult& r, std::size_t lineCount) {
   FUZZ_CHECK(r.xs.size() <= lineCount);
   FUZZ_CHECK(static_cast<std::size_t>(r.recordsRead) <= lineCount);
   FUZZ_CHECK(r.haveValue == !r.ys.empty());
+  // The window shows the error as a C string: a NUL would cut it short.
+  FUZZ_CHECK(r.error.find('\0') == std::string::npos);
   if (r.haveValue) FUZZ_CHECK(SameBits(r.lastValue, r.ys.back()));
   for (const double x : r.xs) FUZZ_CHECK(x >= 0.0);
 }
