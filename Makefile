@@ -59,3 +59,46 @@ asan tsan: deps
 
 clean:
 	rm -rf $(BUILD) $(BENCH_DIR) build-asan build-tsan
+
+# ---- Fuzzing: libFuzzer targets built with clang into $(FUZZ_DIR), each run in turn for
+# FUZZ_SECONDS on a scratch corpus ($(FUZZ_DIR)/corpus/<target>, where new inputs go) seeded
+# from tests/fuzz/corpus/<target> and the kept crash inputs. A crash, leak, UB report or hang
+# fails the run; its input is left in $(FUZZ_DIR)/artifacts/<target>/.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= meter_reply log_replay settings
+FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+
+.PHONY: fuzz fuzz-deps fuzz-build clean-fuzz
+
+fuzz-deps:
+	@bash tools/install-deps.sh fuzz
+
+$(FUZZ_DIR)/build.ninja: | fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" \
+	  -DTEMPLOGGER_BUILD_TESTS=OFF -DTEMPLOGGER_BUILD_FUZZ=ON
+
+fuzz-build: fuzz-deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) --target fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
+	@failed=; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/artifacts/$$t; \
+	  kept=; [ -d tests/fuzz/regressions/$$t ] && kept=tests/fuzz/regressions/$$t; \
+	  limit=; [ $$t = meter_reply ] && limit=-max_len=65; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	    $(FUZZ_DIR)/fuzz_$$t $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t $$kept \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=5 -rss_limit_mb=2048 $$limit \
+	    -artifact_prefix=$(FUZZ_DIR)/artifacts/$$t/ -print_final_stats=1 \
+	    || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+	  echo "fuzz: findings in$$failed; inputs in $(FUZZ_DIR)/artifacts"; exit 1; \
+	fi
+
+# `make clean` removes the fuzz build as well.
+clean: clean-fuzz
+clean-fuzz:
+	rm -rf $(FUZZ_DIR)

@@ -1,6 +1,8 @@
 // Strict whole-number conversion with the message users see for a bad field.
 #include "core/IntegerText.h"
 
+#include <algorithm>
+
 bool TryStrToInt(std::string_view text, int32_t& value) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -24,7 +26,11 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid integer value";
+  // The message travels as a C string (an exception's what()): a NUL from a damaged settings
+  // file would cut it short, so it shows as "?".
+  std::string quoted(text);
+  std::replace(quoted.begin(), quoted.end(), '\0', '?');
+  return "'" + quoted + "' is not a valid integer value";
 }
 
 int32_t StrToInt(std::string_view text) {

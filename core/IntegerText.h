@@ -10,14 +10,7 @@
 // A text that should have been a number and is not; the message is ready for the user.
 class ConversionError : public std::runtime_error {
  public:
-  explicit ConversionError(const std::string& message)
-      : std::runtime_error(message), message_(message) {}
-  // The whole message. It quotes the text, which may come from a damaged file and hold NULs:
-  // what() ends at the first of them, which would leave the user a message cut short.
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
+  using std::runtime_error::runtime_error;
 };
 
 // Optional leading blanks, an optional sign and decimal digits, within the 32-bit range.
@@ -27,5 +20,5 @@ bool TryStrToInt(std::string_view text, int32_t& value);
 // "'<text>' is not a valid integer value".
 int32_t StrToInt(std::string_view text);
 
-// The message above for a given text.
+// The message above for a given text, any NUL in it shown as "?".
 std::string NotAnIntegerMessage(std::string_view text);

@@ -170,6 +170,14 @@ bool HasControlCharacter(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// A text quoted in a message, which reaches the user as a C string: a NUL, as a log cut off
+// by a power failure can hold, shows as "?" rather than ending the message there.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '\0', '?');
+  return out;
+}
+
 ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t sizeHint) {
   ReplayResult result;
   std::string_view line;
@@ -205,7 +213,7 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     const std::string_view timeText = Columns(line, k + 3, 8);
     double time = 0.0;
     if (HasControlCharacter(timeText) || !ParseLongTime(timeText, time)) {
-      result.error = "'" + std::string(timeText) + "' is not a valid time";
+      result.error = "'" + Printable(timeText) + "' is not a valid time";
       break;
     }
     result.titleSet = true;

@@ -21,7 +21,7 @@ struct ReplayResult {
   // The reading of the last record that gave a point.
   bool haveValue = false;
   double lastValue = 0.0;
-  // Empty, or why the replay stopped early; the points up to there are kept.
+  // Empty, or why the replay stopped early; the points up to there are kept. Holds no NUL.
   std::string error;
 };
 

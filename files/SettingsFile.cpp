@@ -241,8 +241,12 @@ std::optional<LoadedSettings> ReadSettingsFile(const std::string& path) {
   const int error = OpenFd(path.c_str(), O_RDONLY, 0, fd);
   if (error == ENOENT) return std::nullopt;
   if (error != 0) Fail("read the settings from", path, error);
+  // Read-only: closing cannot lose anything, so its result does not matter.
+  return ReadSettingsFile(fd.Get(), path);
+}
 
-  ByteReader bytes(fd.Get(), path);
+LoadedSettings ReadSettingsFile(int fd, const std::string& name) {
+  ByteReader bytes(fd, name);
   SettingsReader reader(bytes);
   LoadedSettings loaded;
   reader.Text(0);  // the header line, whatever it holds

@@ -71,3 +71,7 @@ struct LoadedSettings {
 // stand. A file of fewer lines reads as if empty lines followed; lines after the last field are
 // ignored. Throws SettingsError when the file is there but cannot be read.
 std::optional<LoadedSettings> ReadSettingsFile(const std::string& path);
+
+// The same from an open descriptor, read from where it stands; `name` is the file named in
+// messages. The descriptor stays open.
+LoadedSettings ReadSettingsFile(int fd, const std::string& name);

@@ -1,5 +1,7 @@
 // The open command: a saved log drawn as the chart's temperature line. From then on this
 // run of the program views logs and measures nothing.
+#include <stdexcept>
+
 #include "core/LoggerState.h"
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
@@ -25,7 +27,5 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;
-  // Told from the string itself: the time text quoted may hold NULs, at which an exception's
-  // what() would cut the message short.
-  if (!replay.error.empty()) dialogs_.Error(this, QString::fromLocal8Bit(replay.error));
+  if (!replay.error.empty()) throw std::runtime_error(replay.error);
 }

@@ -9,7 +9,6 @@
 
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
-#include "core/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
 #include "files/LogFile.h"
@@ -191,11 +190,6 @@ void TForm1::Oprogramie1Click(QObject* /*sender*/) {
 }
 
 void TForm1::ReportError(const std::exception& error) {
-  // A conversion error quotes a text that may hold NULs: its whole message, not what().
-  if (const auto* conversion = dynamic_cast<const ConversionError*>(&error)) {
-    dialogs_.Error(this, QString::fromLocal8Bit(conversion->message()));
-    return;
-  }
   dialogs_.Error(this, QString::fromLocal8Bit(error.what()));
 }
 

@@ -75,7 +75,7 @@ void TForm1::LoadSettings() {
       interval.check(interval.value.text);
       interval.field->setText(Text(interval.value.text));
     } catch (const ConversionError& error) {
-      problem(interval.value.line, error.message());
+      problem(interval.value.line, error.what());
     }
   }
   if (!problems.isEmpty()) {

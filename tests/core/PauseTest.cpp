@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/IntegerText.h"
@@ -108,6 +109,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, PauseRejectsBadText,
                                          BadCase{"0", "3000000", nullptr},
                                          BadCase{"-40000", "0", nullptr},
                                          BadCase{"35791", "1000", nullptr}));
+
+// A NUL, as a damaged settings file can hold, must not cut the message short.
+TEST_F(PauseTest, NulInABadTextKeepsTheWholeMessage) {
+  try {
+    ComputePause(std::string_view("1\0002", 3), "0");
+    ADD_FAILURE() << "no ConversionError";
+  } catch (const ConversionError& error) {
+    EXPECT_STREQ(error.what(), "'1?2' is not a valid integer value");
+  }
+  EXPECT_EQ(NotAnIntegerMessage(std::string_view("\0", 1)), "'?' is not a valid integer value");
+}
 
 // Typing into one field recomputes its own part and the pause from what is stored for the
 // other field.

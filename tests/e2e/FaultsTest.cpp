@@ -494,7 +494,8 @@ std::vector<SettingsCase> SettingsCases() {
        28000,
        {{7, "'" + ones.substr(0, 64) + "' is not a valid integer value"},
         {9, "'1" + std::string(31, '0') + "' is not a valid integer value"}}},
-      // The message quotes the refused text whole, the NUL and what follows it included.
+      // The message quotes the refused text whole, a NUL shown as "?" and what follows it
+      // included.
       {"NulInTheSecondsLine",
        SettingsLines({kSettingsHeader, "25", "22", "0", "auto", "blank", "255", "100", "1",
                       std::string("4\0 s", 4)}),
@@ -508,7 +509,7 @@ std::vector<SettingsCase> SettingsCases() {
        "1",
        "0",
        58000,
-       {{10, "'" + std::string("4\0 s", 4) + "' is not a valid integer value"}}},
+       {{10, "'4? s' is not a valid integer value"}}},
   };
 }
 
@@ -518,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, testing::ValuesIn(SettingsCases
                          });
 
 // A threshold with a NUL, taken from the settings file as it is, is refused at the first
-// sample with its whole text; the samples go on being logged and shown.
+// sample with its whole text, the NUL shown as "?"; the samples go on being logged and shown.
 TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
   const std::string high(
       "3\0"
@@ -531,7 +532,7 @@ TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
   ConnectAndMeasure();
   ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 2; }, 15000));
   EXPECT_EQ(dialogs.Texts("error"),
-            QStringList{Local8Bit("'" + high + "' is not a valid integer value")});
+            QStringList{QStringLiteral("'3?5' is not a valid integer value")});
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0020.0"));
   EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), 2u);
 }
@@ -644,7 +645,7 @@ std::vector<ReplayCase> ReplayCases() {
       {"PictureWithNuls",
        picture,
        {},
-       "'" + std::string("R\0\0\x01\0\0\0\x01", 8) + "' is not a valid time",
+       "'R??\x01???\x01' is not a valid time",
        false},
       {"RecordOf100kB",
        twoRecords + longRecord + Rec(4, "10:00:06", "+0022.0") + Rec(5, "10:00:08", "+0023.0"),

@@ -218,6 +218,14 @@ std::vector<ReplayCase> ReplayCases() {
        2,
        true,
        "'10:00:0x' is not a valid time"},
+      // The zeroed tail a power failure can leave: the message must survive as a C string.
+      {"NulBytesStopWithTheWholeMessage",
+       kHeader + Rec("1", "10:00:00", "+0001.0") + std::string(30, '\0') + "\r\n",
+       "12/11/26",
+       {{At(10, 0, 0), 1.0}},
+       2,
+       true,
+       "'" + std::string(8, '?') + "' is not a valid time"},
       // A TAB among the time's columns means the fields are elsewhere.
       {"ShortTimeRunningIntoTheTabStops",
        kHeader + Rec("1", "10:00:00", "+0001.0") + Rec("2", "9:00:00", "+0002.0"),

@@ -1,5 +1,6 @@
 // The settings file against real files: the exact bytes saved, reading back with the line of
 // each value, files that are short, shifted, long or odd, and saves that fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -153,6 +154,28 @@ TEST_F(SettingsFileTest, FolderInsteadOfTheFileThrowsNamingIt) {
   } catch (const SettingsError& e) {
     EXPECT_STREQ(e.what(), "Cannot read the settings from config.kav: Is a directory.");
   }
+}
+
+TEST_F(SettingsFileTest, FromADescriptorReadsFromWhereItStandsAndLeavesItOpen) {
+  WriteFile("other.kav", "skipped\r\n" + Lines(DesignLines()));
+  const int fd = open("other.kav", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(lseek(fd, 9, SEEK_SET), 9);
+  EXPECT_EQ(Describe(ReadSettingsFile(fd, "other.kav")), kDesignLoaded);
+  EXPECT_NE(fcntl(fd, F_GETFD), -1);
+  close(fd);
+
+  // A read that fails names the file it was given.
+  fs::create_directory("folder");
+  const int dir = open("folder", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir, 0);
+  try {
+    ReadSettingsFile(dir, "named.kav");
+    ADD_FAILURE() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_STREQ(e.what(), "Cannot read the settings from named.kav: Is a directory.");
+  }
+  close(dir);
 }
 
 struct SwitchCase {
