@@ -442,7 +442,7 @@ TEST_F(WorkerTest, VanishedMeterKeepsTheWorkerCycling) {
     for (int ms : clock->Sleeps()) n += ms == kReplyWait;
     return n;
   };
-  sim->kill();
+  sim->unplug();
   const int waitsBefore = replyWaits();
   const std::size_t from = events.size();
   ASSERT_TRUE(WaitForEvents(Kind::Beep, 5, from));

@@ -211,7 +211,7 @@ TEST_F(Measuring, VanishedMeterLeavesTheWindowAndWorkerAlive) {
   Start({"--temp", "22.2"});
   ConnectAndMeasure();
   ASSERT_TRUE(AwaitSamples(2));
-  meter->kill();
+  meter->unplug();
   RunEventsFor(2500);
   const int32_t count = LoggerState.SampleCount;
   const int beeps = dialogs.beeps;

@@ -95,7 +95,7 @@ class MeterVanishes : public testing::Test {
 };
 
 TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
-  meter->kill();
+  meter->unplug();
   ASSERT_TRUE(WaitUntil([&] { return CaptionSaysGone(); }, 6000));
   EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Logger.       qez1.txt")));
   EXPECT_TRUE(form->windowTitle().contains(QString::fromStdString(meter->linkPath())));
@@ -130,7 +130,7 @@ TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
 }
 
 TEST_F(MeterVanishes, DeviceBackAtTheSamePathResumesTheRecordingInTheSameLog) {
-  meter->kill();
+  meter->unplug();
   ASSERT_TRUE(WaitUntil([&] { return CaptionSaysGone(); }, 6000));
   RunEventsFor(2500);  // at least one try to reopen it has failed
   const int32_t count = LoggerState.SampleCount;

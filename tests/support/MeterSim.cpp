@@ -157,6 +157,13 @@ void MeterSim::kill() {
   waitForExit(5000);
 }
 
+void MeterSim::unplug() {
+  char target[4096];
+  const ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
+  if (n > 0 && std::string(target, static_cast<size_t>(n)) == device_) unlink(link_.c_str());
+  kill();
+}
+
 bool MeterSim::signal(int sig) { return pid_ > 0 && ::kill(pid_, sig) == 0; }
 
 std::string MeterSim::stderrText() const {

@@ -29,8 +29,12 @@ class MeterSim {
   // SIGTERM, then waits for the exit. Returns the exit status, 128 + N if it died of signal N
   // (a shell's convention), or -1 if it was not running. The simulator removes its link.
   int stop();
-  // SIGKILL, then waits. The link stays behind, dangling, like a device that was unplugged.
+  // SIGKILL, then waits. The link stays behind, dangling.
   void kill();
+  // A device unplugged: its path goes, then the simulator is killed. Tests where a logger
+  // looks for the device again use this rather than kill(): a dangling link may come to
+  // point at a pseudo-terminal that another test's simulator has since been given.
+  void unplug();
   // Sends `sig` (e.g. SIGUSR1); false if the simulator is not running.
   bool signal(int sig);
 
