@@ -109,55 +109,71 @@ struct Window {
 };
 
 void ReplayFigures(const std::string& log, const std::string& work) {
+  // The user's case: the first log opened in a fresh window, so nothing is warm but the file.
   Figure total{"replay of 999,999 records: name to chart drawn", "ms", {}, 250};
+  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 100};
+  for (int run = 0; run < 5; ++run) {
+    ReadFloorMs(log);
+    const std::string out =
+        RunChild({QStringLiteral("--child-replay"), QString::fromStdString(log)},
+                 FreshDirectory(work, "replay"));
+    long kb = 0;
+    double ms = 0;
+    if (std::sscanf(out.c_str(), "%ld %lf", &kb, &ms) != 2) std::exit(2);
+    memory.samples.push_back(kb / 1024.0);
+    total.samples.push_back(ms);
+  }
+  Keep(total);
+
+  Figure again{"  the same log opened again in the same window", "ms", {}, 0};
   Figure parse{"  reading and parsing the records", "ms", {}, 0};
   Figure floor{"  reading the bytes and counting the lines (floor)", "ms", {}, 0};
   Figure ratio{"  parsing / floor", "x", {}, 5};
   FakeClock clock;
   Window w(clock);
-  for (int run = 0; run < 7; ++run) {
+  // The first rounds fault in fresh memory for the points until the allocator keeps the
+  // freed blocks for reuse (three rounds here); the cold case is the figure above.
+  for (int run = -3; run < 7; ++run) {
     const double floorMs = ReadFloorMs(log);
     auto start = Steady::now();
     const ReplayResult result = ReadLogForReplay(log);
     const double parseMs = MillisecondsSince(start);
     if (result.xs.size() != static_cast<std::size_t>(kReplayRecords)) std::exit(2);
-    floor.samples.push_back(floorMs);
-    parse.samples.push_back(parseMs);
-    ratio.samples.push_back(parseMs / floorMs);
 
     w.dialogs.fileAnswers.push_back(QString::fromStdString(log));
     start = Steady::now();
     w.form->Otwrz1->trigger();
     w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
-    total.samples.push_back(MillisecondsSince(start));
+    const double againMs = MillisecondsSince(start);
     if (w.form->Chart().PointCount() != kReplayRecords) std::exit(2);
+    if (run < 0) continue;
+    floor.samples.push_back(floorMs);
+    parse.samples.push_back(parseMs);
+    ratio.samples.push_back(parseMs / floorMs);
+    again.samples.push_back(againMs);
   }
-  Keep(total);
+  PrintFigure(again);
   PrintFigure(parse);
   PrintFigure(floor);
   Keep(ratio);
-
-  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 100};
-  for (int run = 0; run < 3; ++run) {
-    const std::string out =
-        RunChild({QStringLiteral("--child-memory"), QString::fromStdString(log)},
-                 FreshDirectory(work, "memory"));
-    memory.samples.push_back(std::atof(out.c_str()) / 1024.0);
-  }
   Keep(memory);
 }
 
-// Replays the log in a fresh process and prints the rise of its peak resident memory, kB.
-int ChildMemory(const std::string& log) {
+// Replays the log in a fresh window and prints the rise of the process's peak resident
+// memory in kB, and the time from the file's name to the chart drawn in ms.
+int ChildReplay(const std::string& log) {
   FakeClock clock;
   Window w(clock);
   w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
   const long before = PeakRssKb();
   w.dialogs.fileAnswers.push_back(QString::fromStdString(log));
+  const auto start = Steady::now();
   w.form->Otwrz1->trigger();
   w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+  const double ms = MillisecondsSince(start);
+  if (w.form->Chart().PointCount() != kReplayRecords) return 2;
   QApplication::processEvents();
-  std::printf("%ld\n", PeakRssKb() - before);
+  std::printf("%ld %.3f\n", PeakRssKb() - before, ms);
   return 0;
 }
 
@@ -378,7 +394,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   std::setlocale(LC_ALL, "C");
-  if (argc == 3 && std::strcmp(argv[1], "--child-memory") == 0) return ChildMemory(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--child-replay") == 0) return ChildReplay(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--child-startup") == 0) {
     return ChildStartup(std::atoll(argv[2]));
   }

@@ -34,9 +34,7 @@ void LineEnvelope::Add(double key, double value) {
   }
 }
 
-void LineEnvelope::Add(const QVector<double>& keys, const QVector<double>& values, bool sorted) {
-  QVector<QCPGraphData> batch(std::min(keys.size(), values.size()));
-  for (qsizetype i = 0; i < batch.size(); ++i) batch[i] = QCPGraphData(keys[i], values[i]);
+void LineEnvelope::Add(QVector<QCPGraphData> batch, bool sorted) {
   points_->add(batch, sorted);
   sliceWidth_ = 0.0;
 }
@@ -56,37 +54,50 @@ QSharedPointer<QCPGraphDataContainer> LineEnvelope::ForWidth(double width) {
 }
 
 void LineEnvelope::Rebuild(double sliceWidth) {
-  reduced_->clear();
-  slices_.clear();
   sliceWidth_ = sliceWidth;
+  slices_.clear();
   for (auto it = points_->constBegin(); it != points_->constEnd(); ++it) {
-    if (std::isfinite(it->key)) Extend(*it);
+    if (!std::isfinite(it->key)) continue;
+    const qint64 index = SliceIndex(it->key, sliceWidth_);
+    if (slices_.empty() || slices_.back().index != index) {
+      slices_.push_back({index, *it, *it, *it, *it});
+    } else {
+      Take(slices_.back(), *it);
+    }
   }
+  QVector<QCPGraphData> reduced;
+  reduced.reserve(static_cast<qsizetype>(slices_.size()) * 4);
+  for (const Slice& slice : slices_) AppendSlice(slice, reduced);
+  reduced_->set(reduced, true);
 }
 
 // Takes in a point that lies at or after every point taken so far.
 void LineEnvelope::Extend(const QCPGraphData& point) {
   const qint64 index = SliceIndex(point.key, sliceWidth_);
+  QVector<QCPGraphData> shown;
   if (slices_.empty() || slices_.back().index != index) {
     slices_.push_back({index, point, point, point, point});
-    Emit(slices_.back());
-    return;
+  } else {
+    Take(slices_.back(), point);
+    // The slice's points are the last ones of the copy: replace them.
+    reduced_->remove(slices_.back().first.key, std::numeric_limits<double>::infinity());
   }
-  Slice& slice = slices_.back();
+  AppendSlice(slices_.back(), shown);
+  reduced_->add(shown, true);
+}
+
+void LineEnvelope::Take(Slice& slice, const QCPGraphData& point) {
   if (point.value < slice.low.value) slice.low = point;
   if (point.value > slice.high.value) slice.high = point;
   slice.last = point;
-  // The slice's points are the last ones of the copy: replace them.
-  reduced_->remove(slice.first.key, std::numeric_limits<double>::infinity());
-  Emit(slice);
 }
 
-void LineEnvelope::Emit(const Slice& slice) {
+void LineEnvelope::AppendSlice(const Slice& slice, QVector<QCPGraphData>& out) {
   const QCPGraphData* middle[2] = {&slice.low, &slice.high};
   if (slice.high.key < slice.low.key) std::swap(middle[0], middle[1]);
-  reduced_->add(slice.first);
+  out.append(slice.first);
   for (const QCPGraphData* p : middle) {
-    if (!SamePoint(*p, slice.first) && !SamePoint(*p, slice.last)) reduced_->add(*p);
+    if (!SamePoint(*p, slice.first) && !SamePoint(*p, slice.last)) out.append(*p);
   }
-  if (!SamePoint(slice.last, slice.first)) reduced_->add(slice.last);
+  if (!SamePoint(slice.last, slice.first)) out.append(slice.last);
 }

@@ -26,7 +26,7 @@ class LineEnvelope {
   // A point whose key is not before the last one is appended in constant time; an earlier
   // one (the clock set back) is put in its place and the reduced copy is built anew.
   void Add(double key, double value);
-  void Add(const QVector<double>& keys, const QVector<double>& values, bool sorted);
+  void Add(QVector<QCPGraphData> batch, bool sorted);
   void Clear();
 
   // What to draw on an axis `width` keys wide: every point while they are few, otherwise the
@@ -42,7 +42,9 @@ class LineEnvelope {
 
   void Rebuild(double sliceWidth);
   void Extend(const QCPGraphData& point);
-  void Emit(const Slice& slice);
+  static void Take(Slice& slice, const QCPGraphData& point);
+  // The slice's first, lowest, highest and last point in the order of their keys, each once.
+  static void AppendSlice(const Slice& slice, QVector<QCPGraphData>& out);
 
   QSharedPointer<QCPGraphDataContainer> points_;
   QSharedPointer<QCPGraphDataContainer> reduced_;

@@ -113,12 +113,15 @@ void TemperatureChart::AddPoint(DateTime x, double y) {
 }
 
 void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vector<double>& ys) {
-  QVector<double> keys(static_cast<qsizetype>(xs.size()));
-  std::transform(xs.begin(), xs.end(), keys.begin(), KeyFromDateTime);
-  const QVector<double> values(ys.begin(), ys.end());
-  const bool sorted = std::is_sorted(keys.begin(), keys.end());
-  line_.Add(keys, values, sorted);
-  for (double y : ys) ExtendValueRange(y);
+  const std::size_t count = std::min(xs.size(), ys.size());
+  QVector<QCPGraphData> batch(static_cast<qsizetype>(count));
+  bool sorted = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    batch[static_cast<qsizetype>(i)] = QCPGraphData(KeyFromDateTime(xs[i]), ys[i]);
+    sorted = sorted && (i == 0 || !(xs[i] < xs[i - 1]));
+    ExtendValueRange(ys[i]);
+  }
+  line_.Add(std::move(batch), sorted);
 }
 
 void TemperatureChart::ExtendValueRange(double y) {

@@ -109,10 +109,10 @@ TEST(LineEnvelope, GrowingPointByPointEqualsBuildingAtOnce) {
 
 TEST(LineEnvelope, BatchAndOutOfOrderPointsRebuildTheCopy) {
   const std::vector<double> values = Walk(kMany, 3);
-  QVector<double> keys(kMany), vals(kMany);
-  for (int i = 0; i < kMany; ++i) keys[i] = kStart + i * kStep, vals[i] = values[i];
+  QVector<QCPGraphData> batch(kMany);
+  for (int i = 0; i < kMany; ++i) batch[i] = QCPGraphData(kStart + i * kStep, values[i]);
   LineEnvelope line;
-  line.Add(keys, vals, true);
+  line.Add(batch, true);
   const double width = kMany * kStep;
   const auto before = Copy(*line.ForWidth(width));
   // The clock set back: a spike that belongs in the middle of the recording.
