@@ -46,21 +46,21 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// The longest time an event posted to the window's thread waited to be handled, over
-// `milliseconds` of running the event loop: what a user's click would wait.
-qint64 WorstEventDelay(int milliseconds) {
+// The longest time a click on the About command waited to be answered (its message shown),
+// over `milliseconds` of running the event loop: what a user's click would wait.
+qint64 WorstClickDelay(TForm1& form, ScriptedDialogs& dialogs, int milliseconds) {
   qint64 worst = 0;
   QElapsedTimer total;
   total.start();
   while (total.elapsed() < milliseconds) {
-    QElapsedTimer posted;
-    posted.start();
-    bool handled = false;
-    QTimer::singleShot(0, [&] {
-      worst = std::max(worst, posted.elapsed());
-      handled = true;
-    });
-    WaitUntil([&] { return handled; }, 5000);
+    const std::size_t shown = dialogs.shown.size();
+    QElapsedTimer clicked;
+    clicked.start();
+    // Queued as a click is: it waits for whatever the window's thread is doing.
+    QTimer::singleShot(0, form.Oprogramie1, &QAction::trigger);
+    WaitUntil([&] { return dialogs.shown.size() > shown; }, 5000);
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("O programie... "));
+    worst = std::max(worst, clicked.elapsed());
     RunEventsFor(50);
   }
   return worst;
@@ -105,7 +105,7 @@ TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
   const double cpuBefore = ProcessCpuSeconds();
   QElapsedTimer wall;
   wall.start();
-  EXPECT_LT(WorstEventDelay(6000), 200) << "a click must be answered at once";
+  EXPECT_LT(WorstClickDelay(*form, dialogs, 6000), 200) << "a click must be answered at once";
   const double cpuShare = (ProcessCpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
   EXPECT_LT(cpuShare, 0.25) << "the worker must wait between its tries, not spin";
   EXPECT_GE(dialogs.beeps, beeps + 2) << "the worker goes on, a try and a beep each cycle";
