@@ -32,6 +32,7 @@
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
 
@@ -56,11 +57,6 @@ class WatchedClock : public FakeClock {
     FakeClock::WaitUntil(lock, cv, milliseconds, wake);
   }
 };
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One cycle as the clock saw it: the reply wait, and the pause when a reply came.
 struct CycleWaits {

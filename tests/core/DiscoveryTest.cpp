@@ -22,6 +22,7 @@
 #include "core/SerialLink.h"
 #include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
 
@@ -67,11 +68,6 @@ std::vector<int> Range(int first, int last) {
   std::vector<int> numbers;
   for (int n = first; n <= last; ++n) numbers.push_back(n);
   return numbers;
-}
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const Message kNotFound{"Warning !", "Device not responding "};

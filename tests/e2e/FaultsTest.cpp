@@ -21,6 +21,7 @@
 #include "files/SettingsFile.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -36,11 +37,6 @@ static void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace {
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
@@ -642,11 +638,7 @@ std::vector<ReplayCase> ReplayCases() {
        {},
        "'" + everyByte.substr(18, 8) + "' is not a valid time",
        false},
-      {"PictureWithNuls",
-       picture,
-       {},
-       "'R??\x01???\x01' is not a valid time",
-       false},
+      {"PictureWithNuls", picture, {}, "'R??\x01???\x01' is not a valid time", false},
       {"RecordOf100kB",
        twoRecords + longRecord + Rec(4, "10:00:06", "+0022.0") + Rec(5, "10:00:08", "+0023.0"),
        {{36000, 20.5}, {36002, -1.5}, {36004, 21.0}, {36006, 22.0}, {36008, 23.0}},

@@ -18,6 +18,7 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -26,27 +27,6 @@
 using templogger::test::MeterSim;
 
 namespace {
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The records of a log, without its two header lines when it has them.
-std::vector<std::string> Records(const std::string& log) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < log.size()) {
-    const std::size_t end = log.find("\r\n", start);
-    if (end == std::string::npos) break;
-    lines.push_back(log.substr(start, end - start));
-    start = end + 2;
-  }
-  if (!lines.empty() && lines[0].rfind("VELMO - Temperature saving:  ", 0) == 0) {
-    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
-  }
-  return lines;
-}
 
 class Measuring : public testing::Test {
  protected:
@@ -114,7 +94,7 @@ TEST_P(EachModel, ConnectFindsTheMeterAndMeasureLogsShowsAndPlots) {
   const std::string log = ReadFile("qez1.txt");
   const std::string header = "VELMO - Temperature saving:  " + FormatShortDate(SystemNow());
   ASSERT_EQ(log.substr(0, header.size() + 4), header + "\r\n\r\n");
-  const std::vector<std::string> records = Records(log);
+  const std::vector<std::string> records = LogRecordLines(log);
   ASSERT_GE(records.size(), 3u);
   const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -181,7 +161,7 @@ TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
   form.reset();
 
   EXPECT_EQ(ReadFile("qez1.txt"), atHold);
-  const std::vector<std::string> records = Records(ReadFile(saved));
+  const std::vector<std::string> records = LogRecordLines(ReadFile(saved));
   ASSERT_GE(records.size(), static_cast<std::size_t>(heldAt + 2));
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].substr(0, records[i].find('\t')), std::to_string(i + 1));
@@ -202,7 +182,7 @@ TEST_F(Measuring, SilentMeterBeepsAndLogsNothing) {
   EXPECT_EQ(LoggerState.SampleCount, count);
   EXPECT_GE(dialogs.beeps, beeps + 1);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0019.0"));
-  EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(LogRecordLines(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
 }
 
 // The meter vanishing (the simulator killed) leaves the window answering and the worker
@@ -230,7 +210,7 @@ TEST_F(Measuring, VanishedMeterLeavesTheWindowAndWorkerAlive) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->Worker()->Running());
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
-  EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(LogRecordLines(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
 }
 
 TEST_F(Measuring, CloseAnsweredNoChangesNothingYesEndsWithThePortClosed) {

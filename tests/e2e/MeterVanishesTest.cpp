@@ -17,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -25,20 +26,6 @@
 using templogger::test::MeterSim;
 
 namespace {
-
-std::vector<std::string> LogRecords() {
-  std::ifstream in("qez1.txt", std::ios::binary);
-  const std::string log((std::istreambuf_iterator<char>(in)), {});
-  std::vector<std::string> lines;
-  for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(log.substr(start, end - start));
-  }
-  // The header and the empty line after it.
-  if (lines.size() >= 2 && lines[0].rfind("VELMO", 0) == 0)
-    lines.erase(lines.begin(), lines.begin() + 2);
-  return lines;
-}
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -121,7 +108,7 @@ TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(form->Worker()->Running());
 
-  const std::vector<std::string> records = LogRecords();
+  const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(records[i], std::to_string(i + 1) + "\t" +
@@ -147,7 +134,7 @@ TEST_F(MeterVanishes, DeviceBackAtTheSamePathResumesTheRecordingInTheSameLog) {
   ASSERT_TRUE(WaitUntil([&] { return LoggerState.SampleCount >= count + 2; }, 6000));
   form.reset();
 
-  const std::vector<std::string> records = LogRecords();
+  const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   ASSERT_GE(records.size(), static_cast<std::size_t>(count + 2));
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].substr(0, records[i].find('\t')), std::to_string(i + 1));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/EventWait.h"
+#include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
 
@@ -60,11 +61,6 @@ class Logger {
   QProcess process_;
   QString output_;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // The number of complete records, after checking that every line is whole and numbered on.
 int WholeRecords(const std::string& log) {

@@ -9,6 +9,7 @@
 
 #include "core/LoggerState.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "ui/ColorBox.h"
@@ -25,11 +26,6 @@ class MainWindow : public testing::Test {
   ScriptedDialogs dialogs;
   FakeClock clock;
 };
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesAnOldLog) {
   std::ofstream(dir.File("qez1.txt"))

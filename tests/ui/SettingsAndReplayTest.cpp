@@ -11,17 +11,13 @@
 #include "core/LoggerState.h"
 #include "files/SettingsFile.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LogText.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 
 namespace {
-
-std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;

@@ -1,0 +1,27 @@
+// Reading what the program wrote, for tests: a file's bytes, and the record lines of a log.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The lines of a log ended by CR LF, without the header line and the empty line after it
+// when the log has them. A last line without its CR LF is left out.
+inline std::vector<std::string> LogRecordLines(const std::string& log) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = log.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(log.substr(start, end - start));
+  }
+  if (!lines.empty() && lines[0].rfind("VELMO - Temperature saving:  ", 0) == 0) {
+    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
+  }
+  return lines;
+}
