@@ -4,7 +4,7 @@ BENCH_DIR  ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo run bench asan tsan clean
+.PHONY: all deps configure build test demo run bench asan tsan clean package install
 
 all: build
 
@@ -27,6 +27,16 @@ demo: build
 
 run: build
 	$(BUILD)/templogger
+
+# The Debian package, $(BUILD)/templogger_<version>_<arch>.deb; install it with
+# `sudo apt install ./$(BUILD)/templogger_*.deb`.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs under PREFIX, /usr/local unless told otherwise (system directories need root).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTEMPLOGGER_BUILD_TESTS=OFF -DTEMPLOGGER_BUILD_BENCH=ON

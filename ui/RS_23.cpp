@@ -12,6 +12,7 @@
 #include "core/LoggerState.h"
 #include "core/Pause.h"
 #include "files/LogFile.h"
+#include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 
 TForm1* Form1 = nullptr;
@@ -180,13 +181,17 @@ void TForm1::Zapisz1Click(QObject* /*sender*/) {
 
 void TForm1::Oprogramie1Click(QObject* /*sender*/) {
   dialogs_.Message(this, QStringLiteral("O programie... "),
-                   QStringLiteral("Temperature Logger 1.0\n"
-                                  "Revision 1, released 11 December 2026\n"
+                   QStringLiteral("Temperature Logger %1.%2\n"
+                                  "Revision %3, released %4\n"
                                   "Made by the Temperature Logger developers\n"
                                   "1 Meadow Lane\n"
                                   "Springfield\n"
                                   "Tel. +00 123 456 780\n"
-                                  "Fax +00 123 456 789"));
+                                  "Fax +00 123 456 789")
+                       .arg(kProgramVersionMajor)
+                       .arg(kProgramVersionMinor)
+                       .arg(kProgramRevision)
+                       .arg(QString::fromLatin1(kProgramReleaseDate)));
 }
 
 void TForm1::ReportError(const std::exception& error) {

@@ -29,4 +29,47 @@ TEST(Program, StartsEmptiesTheDefaultLogAndRuns) {
   EXPECT_TRUE(program.waitForFinished(10000));
 }
 
+// The version is printed without a display and without touching the working directory;
+// anything the program does not understand is refused, not ignored.
+TEST(Program, CommandLine) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    QString out;
+    QString err;
+  };
+  const Case cases[] = {
+      {{QStringLiteral("--version")}, 0, QStringLiteral("templogger " PROJECT_VERSION "\n"), {}},
+      {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--version")},
+       0, QStringLiteral("templogger " PROJECT_VERSION "\n"), {}},
+      {{QStringLiteral("--help")}, 2, {}, QStringLiteral("unknown argument '--help'")},
+      {{QStringLiteral("qez1.txt")}, 2, {}, QStringLiteral("its only option is --version")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    TempWorkDir dir;
+    QProcess program;
+    program.setWorkingDirectory(QString::fromStdString(dir.Path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The version needs no platform at all; the refusal comes after the toolkit's start.
+    if (c.status == 0) env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(TEMPLOGGER_PATH), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), c.status);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    if (c.status == 0) {
+      EXPECT_EQ(out, c.out);
+      EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    } else {
+      EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "the program touched its directory";
+  }
+}
+
 }  // namespace

@@ -97,6 +97,11 @@ TEST_F(Commands, AboutShowsSevenLines) {
   const QStringList lines = dialogs.shown[0].text.split('\n');
   ASSERT_EQ(lines.size(), 7);
   for (const QString& line : lines) EXPECT_FALSE(line.trimmed().isEmpty());
+  // The version is the project's, as CMake knows it: major.minor, then the revision.
+  const QStringList version = QStringLiteral(PROJECT_VERSION).split('.');
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" %1.%2").arg(version[0], version[1]))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Revision %1, released ").arg(version[2])))
+      << lines[1].toStdString();
 }
 
 TEST_F(Commands, DrawBoxShowsHidesAndColoursTheLine) {
