@@ -1,11 +1,13 @@
 // The port scan and identification of the meter.
 #include "core/Discovery.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Clock.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
+#include "core/RefusedPorts.h"
 #include "core/SerialLink.h"
 #include "files/LogFile.h"
 
@@ -41,6 +43,7 @@ void Identify() {
 ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, DiscoveryView& view) {
   LoggerStateRecord& s = LoggerState;
   ScanOutcome outcome = ScanOutcome::NotFound;
+  std::vector<std::string> refused;
   for (int attempt = 1; attempt <= kScanAttempts; ++attempt) {
     const int number = attempt % 256;
     if (!view.Attempting(attempt, PortNameOf(ports, number))) {
@@ -48,7 +51,13 @@ ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, Di
       break;
     }
     s.PortHandle = OpenMeterPort(ports, number);
-    if (s.PortHandle == kInvalidPort) continue;
+    if (s.PortHandle == kInvalidPort) {
+      if (IsPermissionRefusal(s.CommErrors) &&
+          std::find(refused.begin(), refused.end(), s.PortName) == refused.end()) {
+        refused.push_back(s.PortName);
+      }
+      continue;
+    }
     std::memcpy(s.QueryBuffer, QueryText, sizeof QueryText);
     clock.Sleep(kSettleMs);
     if (!view.Cancelled()) {
@@ -81,11 +90,11 @@ ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, Di
 
   if (outcome == ScanOutcome::Found) {
     // The title's two blanks and the colon are what users have always seen.
-    view.ShowMessage("Identifing device  :", std::string(ReplyText(s.ReplyBuffer)));
+    view.ShowMessage("Identifing device  :", std::string(ReplyText(s.ReplyBuffer)), {});
     view.SetConnectionCaption("&Measure");
     if (s.LogFileName == kDefaultLogName) WriteLogHeader(clock.Now());
   } else if (outcome == ScanOutcome::NotFound) {
-    view.ShowMessage("Warning !", "Device not responding ");
+    view.ShowMessage("Warning !", "Device not responding ", RefusedPortsAdvice(refused));
   }
   return outcome;
 }

@@ -38,9 +38,11 @@ bool TScanProgress::Attempting(int attempt, const std::string& portName) {
 
 bool TScanProgress::Cancelled() { return dialog_->wasCanceled(); }
 
-void TScanProgress::ShowMessage(const std::string& title, const std::string& text) {
+void TScanProgress::ShowMessage(const std::string& title, const std::string& text,
+                                const std::string& details) {
   dialog_->hide();
-  form_.Dialogs().Message(&form_, QString::fromStdString(title), QString::fromStdString(text));
+  form_.Dialogs().Message(&form_, QString::fromStdString(title), QString::fromStdString(text),
+                          QString::fromStdString(details));
 }
 
 void TScanProgress::SetConnectionCaption(const std::string& caption) {

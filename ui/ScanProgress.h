@@ -19,7 +19,8 @@ class TScanProgress : public DiscoveryView, public Clock {
   // DiscoveryView
   bool Attempting(int attempt, const std::string& portName) override;
   bool Cancelled() override;
-  void ShowMessage(const std::string& title, const std::string& text) override;
+  void ShowMessage(const std::string& title, const std::string& text,
+                   const std::string& details) override;
   void SetConnectionCaption(const std::string& caption) override;
   void SetTimeAxisAutomatic(bool on) override;
 

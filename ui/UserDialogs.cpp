@@ -7,8 +7,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-void QtUserDialogs::Message(QWidget* parent, const QString& title, const QString& text) {
+void QtUserDialogs::Message(QWidget* parent, const QString& title, const QString& text,
+                            const QString& details) {
   QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+  if (!details.isEmpty()) box.setInformativeText(details);
   box.exec();
 }
 

@@ -12,8 +12,10 @@ class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
 
-  // A message box with an OK button and no icon.
-  virtual void Message(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A message box with an OK button and no icon; `details`, when not empty, is its informative
+  // text, shown under the text.
+  virtual void Message(QWidget* parent, const QString& title, const QString& text,
+                       const QString& details = QString()) = 0;
   // The report of a failed command: the error's message in a box; the program goes on.
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // A Yes/No question with a question-mark icon, Yes on Enter and No on Escape.
@@ -29,7 +31,8 @@ class UserDialogs {
 // The real dialogs.
 class QtUserDialogs : public UserDialogs {
  public:
-  void Message(QWidget* parent, const QString& title, const QString& text) override;
+  void Message(QWidget* parent, const QString& title, const QString& text,
+               const QString& details = QString()) override;
   void Error(QWidget* parent, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& text) override;
   QString ChooseFile(QFileDialog& dialog) override;

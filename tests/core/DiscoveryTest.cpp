@@ -3,6 +3,9 @@
 // header, and cancelling.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <chrono>
 #include <clocale>
@@ -25,6 +28,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutFileOverride.h"
 
 using templogger::test::MeterSim;
 
@@ -41,8 +45,10 @@ class RecordingView : public DiscoveryView {
     return attempt != refuseAttempt;
   }
   bool Cancelled() override { return cancelWhen && cancelWhen(); }
-  void ShowMessage(const std::string& title, const std::string& text) override {
+  void ShowMessage(const std::string& title, const std::string& text,
+                   const std::string& details) override {
     messages.emplace_back(title, text);
+    this->details.push_back(details);
   }
   void SetConnectionCaption(const std::string& caption) override { captions.push_back(caption); }
   void SetTimeAxisAutomatic(bool on) override { axis.push_back(on); }
@@ -53,6 +59,7 @@ class RecordingView : public DiscoveryView {
   std::vector<int> attempts;
   std::vector<std::string> portNames;
   std::vector<Message> messages;
+  std::vector<std::string> details;  // of each message
   std::vector<std::string> captions;
   std::vector<bool> axis;
 };
@@ -243,6 +250,7 @@ TEST_F(ScanForMeterTest, NoPortsMeans511AttemptsWithoutWaits) {
   EXPECT_EQ(view.attempts, Range(1, 511));
   EXPECT_TRUE(clock.Sleeps().empty());
   EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  EXPECT_EQ(view.details, std::vector<std::string>{""}) << "nothing was refused";
   EXPECT_TRUE(view.captions.empty());
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
@@ -258,6 +266,7 @@ TEST_F(ScanForMeterTest, SilentPortIsTriedOnEachPassAndClosed) {
   EXPECT_EQ(view.portNames[256], ports[0]) << "attempt 257";
   EXPECT_EQ(clock.Sleeps(), QueryWaits(2));
   EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  EXPECT_EQ(view.details, std::vector<std::string>{""}) << "nothing was refused";
   EXPECT_TRUE(view.captions.empty());
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
@@ -298,6 +307,75 @@ TEST_F(ScanForMeterTest, HeaderFailureStillEndsTheScan) {
   ExpectBuffersCleared();
   EXPECT_GT(LoggerState.PortHandle, 0);
   EXPECT_FALSE(std::filesystem::exists(kDefaultLogName)) << "the header must not create the log";
+}
+
+// --- Ports the system will not open for this user ---
+
+// The device is made what udev makes a serial port, the dialout group's to read and write and
+// nobody else's (for a user other than root, a group of the user's own, which the owner's
+// empty rights still shut out), less the group's rights where `groupMayOpen` is false. The
+// scan runs without root's power to pass file modes.
+class RefusedPorts : public ScanForMeterTest {
+ protected:
+  void Refuse(std::size_t index, bool groupMayOpen = true) {
+    const struct group* dialout = ::getgrnam("dialout");
+    const gid_t gid = (::geteuid() == 0 && dialout) ? dialout->gr_gid : ::getegid();
+    ASSERT_EQ(::chown(ports[index].c_str(), static_cast<uid_t>(-1), gid), 0);
+    ASSERT_EQ(::chmod(ports[index].c_str(), groupMayOpen ? 0060 : 0000), 0);
+  }
+  static std::string GroupOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    const struct group* group = ::getgrgid(info.st_gid);
+    return group ? group->gr_name : std::to_string(info.st_gid);
+  }
+  ScanOutcome ScanRefused() {
+    WithoutFileOverride unprivileged;
+    return Scan();
+  }
+};
+
+TEST_F(RefusedPorts, WarningNamesEachRefusedPortOnceAndTheGroupToJoin) {
+  StartPorts({kMeter, {"--silent"}, kMeter});
+  ports.insert(ports.begin() + 1, dir.File("no-such-port"));
+  Refuse(0);
+  Refuse(3);
+  ASSERT_EQ(ScanRefused(), ScanOutcome::NotFound);
+  EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  ASSERT_EQ(view.details.size(), 1u);
+  const std::string& details = view.details[0];
+  const std::string group = GroupOf(ports[0]);
+  EXPECT_EQ(details.find("refused to open " + ports[0] + " and " + ports[3] + ":"), 11u)
+      << "each port once, though each pass tried it: " << details;
+  EXPECT_NE(details.find("Join the group " + group + ":\n    sudo adduser "), std::string::npos)
+      << details;
+  EXPECT_EQ(details.find("administrator"), std::string::npos) << details;
+  // A missing device and a silent one are no matter of permission.
+  EXPECT_EQ(details.find(ports[1]), std::string::npos) << details;
+  EXPECT_EQ(details.find(ports[2]), std::string::npos) << details;
+  EXPECT_TRUE(view.captions.empty());
+  ExpectBuffersCleared();
+}
+
+TEST_F(RefusedPorts, PortNoGroupMayOpenIsForTheAdministrator) {
+  StartPorts({kMeter});
+  Refuse(0, false);
+  ASSERT_EQ(ScanRefused(), ScanOutcome::NotFound);
+  ASSERT_EQ(view.details.size(), 1u);
+  EXPECT_NE(view.details[0].find("No group may open " + ports[0] +
+                                 "; ask your administrator for read and write access to it."),
+            std::string::npos)
+      << view.details[0];
+  EXPECT_EQ(view.details[0].find("adduser"), std::string::npos) << view.details[0];
+}
+
+TEST_F(RefusedPorts, MeterFoundBeyondARefusedPortNeedsNoAdvice) {
+  StartPorts({kMeter, kMeter});
+  Refuse(0);
+  ASSERT_EQ(ScanRefused(), ScanOutcome::Found);
+  EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, "KAV-5xx"}}));
+  EXPECT_EQ(view.details, std::vector<std::string>{""});
+  EXPECT_EQ(LoggerState.PortName, ports[1]);
 }
 
 // --- Cancelling: at an attempt, or during any wait ---

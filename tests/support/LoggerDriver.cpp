@@ -25,8 +25,10 @@ void Say(const char* kind, const QString& text) {
 
 class PrintedDialogs : public UserDialogs {
  public:
-  void Message(QWidget*, const QString& title, const QString& text) override {
-    Say("message", title + QStringLiteral("|") + text);
+  void Message(QWidget*, const QString& title, const QString& text,
+               const QString& details = QString()) override {
+    Say("message", title + QStringLiteral("|") + text +
+                       (details.isEmpty() ? QString() : QStringLiteral("|") + details));
   }
   void Error(QWidget*, const QString& text) override { Say("error", text); }
   bool Confirm(QWidget*, const QString& text) override {

@@ -17,17 +17,19 @@ class ScriptedDialogs : public UserDialogs {
     QString kind;  // "message", "error", "confirm"
     QString title;
     QString text;
+    QString details;
   };
 
-  void Message(QWidget*, const QString& title, const QString& text) override {
-    shown.push_back({QStringLiteral("message"), title, text});
+  void Message(QWidget*, const QString& title, const QString& text,
+               const QString& details = QString()) override {
+    shown.push_back({QStringLiteral("message"), title, text, details});
     if (onMessage) onMessage(title, text);
   }
   void Error(QWidget*, const QString& text) override {
-    shown.push_back({QStringLiteral("error"), QString(), text});
+    shown.push_back({QStringLiteral("error"), QString(), text, QString()});
   }
   bool Confirm(QWidget*, const QString& text) override {
-    shown.push_back({QStringLiteral("confirm"), QString(), text});
+    shown.push_back({QStringLiteral("confirm"), QString(), text, QString()});
     return confirmAnswer;
   }
   QString ChooseFile(QFileDialog& dialog) override {

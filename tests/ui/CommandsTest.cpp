@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 #include "core/LoggerState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutFileOverride.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 
@@ -54,6 +59,31 @@ TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
   EXPECT_EQ(LoggerState.ReplyBuffer[0], '\0');
   EXPECT_FALSE(form->Chart().BottomAutomatic());
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
+}
+
+// A port the user may not open: the warning keeps its text and says why under it.
+TEST_F(Commands, ConnectNamesARefusedPortUnderTheWarning) {
+  const std::string port = dir.File("ttyS0");
+  std::ofstream(port).put('\n');
+  const struct group* dialout = ::getgrnam("dialout");
+  ASSERT_EQ(::chown(port.c_str(), static_cast<uid_t>(-1),
+                    (::geteuid() == 0 && dialout) ? dialout->gr_gid : ::getegid()),
+            0);
+  ASSERT_EQ(::chmod(port.c_str(), 0060), 0);
+  setenv("TEMPLOGGER_PORTS", port.c_str(), 1);
+  {
+    WithoutFileOverride unprivileged;
+    form->OpenComm->click();
+  }
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
+  const QString details = dialogs.shown[0].details;
+  EXPECT_TRUE(details.startsWith(QStringLiteral("The system refused to open %1:")
+                                     .arg(QString::fromStdString(port))))
+      << details.toStdString();
+  EXPECT_TRUE(details.contains(QStringLiteral("sudo adduser "))) << details.toStdString();
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
 }
 
 TEST_F(Commands, CancelEndsTheScanWithoutAWarning) {
