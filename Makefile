@@ -4,7 +4,7 @@ BENCH_DIR  ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo run bench asan tsan clean package install
+.PHONY: all deps configure build test demo run bench asan tsan clean package install screenshots
 
 all: build
 
@@ -27,6 +27,10 @@ demo: build
 
 run: build
 	$(BUILD)/templogger
+
+# The README's pictures in docs/, taken with the real window under xvfb-run.
+screenshots: build
+	bash tools/screenshots.sh $(BUILD) docs
 
 # The Debian package, $(BUILD)/templogger_<version>_<arch>.deb; install it with
 # `sudo apt install ./$(BUILD)/templogger_*.deb`.

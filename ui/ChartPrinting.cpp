@@ -1,4 +1,5 @@
-// Printing the chart: landscape, filling the page, the printer's orientation restored after.
+// Printing the chart: landscape, filling the page, the printer's orientation and resolution
+// restored after.
 #include <qcustomplot.h>
 
 #include <QPrinter>
@@ -9,8 +10,13 @@
 
 namespace {
 
-// Draws the plot stretched over the printable area, not kept in proportion.
+// Draws the plot stretched over the printable area, not kept in proportion. The plot is laid
+// out at its size on screen and scaled up to the page, so its fonts must be sized for the
+// screen's resolution too: the printer takes it for this printout, as the chart library's own
+// PDF export does. At the printer's own resolution every text would be scaled twice, by the
+// font size and by the page, and fill the page. The output stays vector graphics.
 void PrintChart(QCustomPlot& plot, QPrinter& printer) {
+  printer.setResolution(plot.logicalDpiY());
   QCPPainter painter;
   if (!painter.begin(&printer)) {
     throw std::runtime_error("The chart could not be printed: the printer " +
@@ -30,12 +36,15 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer) {
 
 void TForm1::Drukuj1Click(QObject* /*sender*/) {
   if (!dialogs_.ChoosePrinter(this, *printer_)) return;
-  const QPageLayout::Orientation previous = printer_->pageLayout().orientation();
-  struct RestoreOrientation {
+  struct RestoreSettings {
     QPrinter& printer;
-    QPageLayout::Orientation orientation;
-    ~RestoreOrientation() { printer.setPageOrientation(orientation); }
-  } restore{*printer_, previous};
+    QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    int resolution = printer.resolution();
+    ~RestoreSettings() {
+      printer.setPageOrientation(orientation);
+      printer.setResolution(resolution);
+    }
+  } restore{*printer_};
   printer_->setPageOrientation(QPageLayout::Landscape);
   chart_->PrepareToDraw();
   PrintChart(*Chart1, *printer_);

@@ -204,6 +204,7 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   form->Chart().Refresh();
   const std::string pdf = dir.File("chart.pdf");
   form->Printer().setPageOrientation(QPageLayout::Portrait);
+  const int resolution = form->Printer().resolution();
   dialogs.printAnswer = true;
   dialogs.preparePrinter = [&](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -213,6 +214,7 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   form->Drukuj1->trigger();
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
   EXPECT_EQ(form->Printer().pageLayout().orientation(), QPageLayout::Portrait);
+  EXPECT_EQ(form->Printer().resolution(), resolution);
 
   QProcess info;
   info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
@@ -242,6 +244,32 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   }
   EXPECT_GT(drawn.width(), page.width() * 0.85);
   EXPECT_GT(drawn.height(), page.height() * 0.85);
+
+  // The texts are stretched with the drawing, not sized a second time for the printer's
+  // resolution: each stays a small part of the page, as it is of the chart on screen.
+  QProcess words;
+  words.start(QStringLiteral("pdftotext"),
+              {QStringLiteral("-bbox"), QString::fromStdString(pdf), QStringLiteral("-")});
+  ASSERT_TRUE(words.waitForFinished(20000));
+  const QString boxes = QString::fromUtf8(words.readAllStandardOutput());
+  const double pageHeight = size.captured(2).toDouble();
+  QStringList seen;
+  // Some labels are turned on their side, so a word's height is the smaller of its extents.
+  auto word = QRegularExpression(
+                  QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                 "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"))
+                  .globalMatch(boxes);
+  while (word.hasNext()) {
+    const auto m = word.next();
+    seen << m.captured(5);
+    const double height = std::min(m.captured(3).toDouble() - m.captured(1).toDouble(),
+                                   m.captured(4).toDouble() - m.captured(2).toDouble());
+    EXPECT_LT(height, pageHeight * 0.05)
+        << "the word " << m.captured(5).toStdString() << " fills too much of the page";
+  }
+  for (const char* label : {"Time", "Temperature"}) {
+    EXPECT_TRUE(seen.contains(QString::fromLatin1(label))) << seen.join(' ').toStdString();
+  }
 }
 
 TEST_F(Commands, PrintCancelledPrintsNothing) {

@@ -1,0 +1,157 @@
+// Takes the pictures of the README with the real program: the window while measuring a
+// simulated meter, with a day's log opened again, and the printed chart as a PDF. Run by
+// tools/screenshots.sh, under xvfb-run, from a scratch working directory whose port list
+// (TEMPLOGGER_PORTS) holds the simulator's link.
+//
+//   take_screenshots measuring OUTDIR SAMPLES
+//   take_screenshots replay OUTDIR
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QPrinter>
+#include <QThread>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "app/Startup.h"
+#include "core/Clock.h"
+#include "core/LoggerState.h"
+#include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+// Answers every dialog as a user would for the pictures: OK to messages, the day's log to
+// the open dialog, a PDF file to the print dialog.
+class AnsweringDialogs : public UserDialogs {
+ public:
+  QString logToOpen;
+  QString pdf;
+
+  void Message(QWidget*, const QString& title, const QString& text, const QString&) override {
+    std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
+  }
+  void Error(QWidget*, const QString& text) override {
+    std::fprintf(stderr, "take_screenshots: the logger reported: %s\n", qPrintable(text));
+    std::exit(1);
+  }
+  bool Confirm(QWidget*, const QString&) override { return true; }
+  QString ChooseFile(QFileDialog&) override { return logToOpen; }
+  bool ChoosePrinter(QWidget*, QPrinter& printer) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  }
+  void Beep() override {}
+};
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+void RunFor(int ms) {
+  RunUntil([] { return false; }, ms);
+}
+
+void Save(QWidget& window, const QString& path) {
+  RunFor(300);
+  if (!window.grab().save(path)) {
+    std::fprintf(stderr, "take_screenshots: cannot write %s\n", qPrintable(path));
+    std::exit(1);
+  }
+  std::printf("wrote %s\n", qPrintable(path));
+}
+
+// A day of a workshop's temperature, every 30 s from 08:00: the heating's daily swing, a door
+// opened now and then, and the meter's last digit.
+void WriteDayLog(const QString& path) {
+  std::ofstream log(path.toStdString(), std::ios::binary);
+  log << "VELMO - Temperature saving:  11/12/26\r\n\r\n";
+  std::srand(7);
+  const int samples = 24 * 120;
+  for (int n = 1; n <= samples; ++n) {
+    const int seconds = (8 * 3600 + (n - 1) * 30) % 86400;
+    const double hours = (n - 1) / 120.0;
+    double t = 19.0 + 2.5 * std::sin((hours - 4.0) * M_PI / 12.0);
+    if (std::fmod(hours, 5.0) > 2.0 && std::fmod(hours, 5.0) < 2.25) t -= 1.2;
+    t += (std::rand() % 5 - 2) * 0.05;
+    char line[64];
+    std::snprintf(line, sizeof line, "%d\t%02d:%02d:%02d\t%+07.1f\r\n", n, seconds / 3600,
+                  seconds / 60 % 60, seconds % 60, t);
+    log << line;
+  }
+}
+
+// The window while measuring: the chart shown, and the alarm set so that the simulated
+// meter's rising reading reaches its high threshold.
+int Measuring(const QDir& out, int samples) {
+  SystemClock clock;
+  AnsweringDialogs dialogs;
+  const auto form = StartLogger(dialogs, clock);
+  form->CheckBox1->click();
+  form->CheckBox3->click();
+  form->Edit4->setText(QStringLiteral("23"));
+  form->Edit5->setText(QStringLiteral("19"));
+  form->OpenComm->click();
+  if (form->OpenComm->text() != QStringLiteral("&Measure")) {
+    std::fprintf(stderr, "take_screenshots: no meter found on TEMPLOGGER_PORTS\n");
+    return 1;
+  }
+  form->OpenComm->click();
+  if (!RunUntil([&] { return LoggerState.SampleCount >= samples; }, samples * 4000 + 10000)) {
+    std::fprintf(stderr, "take_screenshots: the meter stopped answering\n");
+    return 1;
+  }
+  Save(*form, out.filePath(QStringLiteral("screenshot-measuring.png")));
+  form->OpenComm->click();
+  RunUntil([&] { return form->Plik1->isEnabled(); }, 10000);
+  return 0;
+}
+
+// A day's log opened again in a fresh window (Open is there only before measuring), then
+// printed.
+int Replay(const QDir& out) {
+  SystemClock clock;
+  AnsweringDialogs dialogs;
+  const auto form = StartLogger(dialogs, clock);
+  form->CheckBox1->click();
+  dialogs.logToOpen = QDir::current().filePath(QStringLiteral("workshop-day.txt"));
+  WriteDayLog(dialogs.logToOpen);
+  form->Otwrz1->trigger();
+  Save(*form, out.filePath(QStringLiteral("screenshot-replay.png")));
+  dialogs.pdf = out.filePath(QStringLiteral("printed-chart.pdf"));
+  form->Drukuj1->trigger();
+  std::printf("wrote %s\n", qPrintable(dialogs.pdf));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (!((mode == QStringLiteral("measuring") && argc == 4) ||
+        (mode == QStringLiteral("replay") && argc == 3))) {
+    std::fprintf(stderr, "usage: take_screenshots measuring OUTDIR SAMPLES\n"
+                         "       take_screenshots replay OUTDIR\n");
+    return 2;
+  }
+  QApplication app(argc, argv);
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
+  const QDir out(QString::fromLocal8Bit(argv[2]));
+  return mode == QStringLiteral("measuring") ? Measuring(out, std::atoi(argv[3])) : Replay(out);
+}

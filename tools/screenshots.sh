@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Takes the README's pictures again: the window while measuring a simulated P-310 meter,
+# with a day's log opened again, and the printed chart as a PNG. Runs the real program under
+# xvfb-run, in a scratch directory, with the British date and time formats.
+#
+#   tools/screenshots.sh [BUILD] [OUTDIR]     (make screenshots)
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+out=$(mkdir -p "${2:-docs}" && cd "${2:-docs}" && pwd)
+samples=${SAMPLES:-30}
+work=$(mktemp -d /tmp/templogger-shots-XXXXXX)
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null || true; rm -rf "$work"' EXIT
+
+"$build/metersim" --link "$work/meter" --model P-310 >"$work/metersim.out" 2>&1 &
+sim=$!
+for _ in $(seq 50); do grep -q ready "$work/metersim.out" && break; sleep 0.1; done
+
+echo "screenshots: measuring $samples samples, about $((samples * 2)) s"
+cd "$work"
+shoot() {
+  LC_ALL=en_GB.UTF-8 TEMPLOGGER_PORTS="$work/meter" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/take_screenshots" "$@"
+}
+shoot measuring "$out" "$samples"
+shoot replay "$out"
+pdftoppm -png -r 60 -singlefile "$out/printed-chart.pdf" "$out/screenshot-printed"
+rm "$out/printed-chart.pdf"
+echo "screenshots: wrote $out/screenshot-{measuring,replay,printed}.png"
