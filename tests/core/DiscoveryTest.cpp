@@ -311,17 +311,11 @@ TEST_F(ScanForMeterTest, HeaderFailureStillEndsTheScan) {
 
 // --- Ports the system will not open for this user ---
 
-// The device is made what udev makes a serial port, the dialout group's to read and write and
-// nobody else's (for a user other than root, a group of the user's own, which the owner's
-// empty rights still shut out), less the group's rights where `groupMayOpen` is false. The
-// scan runs without root's power to pass file modes.
+// Ports made group-only, scanned without root's power to pass file modes.
 class RefusedPorts : public ScanForMeterTest {
  protected:
   void Refuse(std::size_t index, bool groupMayOpen = true) {
-    const struct group* dialout = ::getgrnam("dialout");
-    const gid_t gid = (::geteuid() == 0 && dialout) ? dialout->gr_gid : ::getegid();
-    ASSERT_EQ(::chown(ports[index].c_str(), static_cast<uid_t>(-1), gid), 0);
-    ASSERT_EQ(::chmod(ports[index].c_str(), groupMayOpen ? 0060 : 0000), 0);
+    ASSERT_TRUE(MakeGroupOnlyPort(ports[index], groupMayOpen));
   }
   static std::string GroupOf(const std::string& path) {
     struct stat info {};

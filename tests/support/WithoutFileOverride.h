@@ -3,11 +3,14 @@
 // For any other user the modes already hold and this does nothing.
 #pragma once
 
+#include <grp.h>
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 class WithoutFileOverride {
  public:
@@ -30,3 +33,14 @@ class WithoutFileOverride {
   __user_cap_data_struct saved_[2]{};
   bool active_ = false;
 };
+
+// Makes `path` what udev makes a serial port: the dialout group's to read and write and
+// nobody else's (for a user other than root, a group of the user's own, which the owner's
+// empty rights still shut out); with `groupMayOpen` false, not even the group's. True when
+// the file could be changed.
+inline bool MakeGroupOnlyPort(const std::string& path, bool groupMayOpen = true) {
+  const struct group* dialout = ::getgrnam("dialout");
+  const gid_t gid = (::geteuid() == 0 && dialout) ? dialout->gr_gid : ::getegid();
+  return ::chown(path.c_str(), static_cast<uid_t>(-1), gid) == 0 &&
+         ::chmod(path.c_str(), groupMayOpen ? 0060 : 0000) == 0;
+}

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
-#include <grp.h>
-#include <sys/stat.h>
-
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -65,11 +62,7 @@ TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
 TEST_F(Commands, ConnectNamesARefusedPortUnderTheWarning) {
   const std::string port = dir.File("ttyS0");
   std::ofstream(port).put('\n');
-  const struct group* dialout = ::getgrnam("dialout");
-  ASSERT_EQ(::chown(port.c_str(), static_cast<uid_t>(-1),
-                    (::geteuid() == 0 && dialout) ? dialout->gr_gid : ::getegid()),
-            0);
-  ASSERT_EQ(::chmod(port.c_str(), 0060), 0);
+  ASSERT_TRUE(MakeGroupOnlyPort(port));
   setenv("TEMPLOGGER_PORTS", port.c_str(), 1);
   {
     WithoutFileOverride unprivileged;
