@@ -1,9 +1,10 @@
 // Reply rules of the three meter models.
 #include "core/MeterReply.h"
 
-#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "core/LoggerState.h"
@@ -51,6 +52,8 @@ void NormaliseReply() {
 
 std::string ReadingOf(std::string_view replyText) { return std::string(replyText.substr(0, 7)); }
 
+bool IsTemperature(double value) { return std::isfinite(value); }
+
 double ConvertReading(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -66,7 +69,8 @@ double ConvertReading(std::string_view text) {
     ++i;
     while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
   }
-  if (digits == 0) return 0.0;
+  // No digits at all: no temperature, which the chart shows as a gap and the alarm ignores.
+  if (digits == 0) return std::numeric_limits<double>::quiet_NaN();
   std::size_t end = i;
   // An exponent counts only when at least one digit follows its letter and optional sign.
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -82,9 +86,9 @@ double ConvertReading(std::string_view text) {
   double value = 0.0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
-    // Overflow saturates; underflow is as good as zero.
+    // Overflow is infinite, which is no temperature either; underflow is as good as zero.
     const char* e = std::strpbrk(number.c_str(), "eE");
-    value = (e != nullptr && e[1] == '-') ? 0.0 : DBL_MAX;
+    value = (e != nullptr && e[1] == '-') ? 0.0 : std::numeric_limits<double>::infinity();
   }
   return negative ? -value : value;
 }

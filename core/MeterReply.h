@@ -39,5 +39,10 @@ std::string ReadingOf(std::string_view replyText);
 // The value of a Reading. Leading blanks are skipped, then an optional sign, digits with an
 // optional "." and fraction, and an optional exponent. "." is the decimal separator whatever
 // the locale. Text that is not a well-formed number gives the value of its longest
-// well-formed beginning, 0 when there is none.
+// well-formed beginning. Text with no number in it ("ERR") gives NaN, and a number too large
+// for a double gives infinity: neither is a temperature (see IsTemperature).
 double ConvertReading(std::string_view text);
+
+// False for what ConvertReading gives when a reading holds no usable number: such a reading is
+// logged and shown as it came, but it is not plotted (the line has a gap) and raises no alarm.
+bool IsTemperature(double value);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "core/LoggerState.h"
@@ -43,7 +45,12 @@ TEST_P(ReplyRules, AcceptClassifyNormaliseConvert) {
   NormaliseReply();
   const std::string reading = ReadingOf(ReplyText(LoggerState.ReplyBuffer));
   EXPECT_EQ(reading, c.reading);
-  EXPECT_DOUBLE_EQ(ConvertReading(reading), c.value);
+  const double value = ConvertReading(reading);
+  if (std::isnan(c.value)) {
+    EXPECT_TRUE(std::isnan(value)) << value;
+  } else {
+    EXPECT_DOUBLE_EQ(value, c.value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,10 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"A-0105.0\r", true, "P-330", "-0105.0", -105.0},
         ReplyCase{"+00234\r", true, "P-310", "+0023.4", 23.4},
         ReplyCase{"-00052\r", true, "P-310", "-0005.2", -5.2},
-        // A sign alone is enough to be accepted, and then it is taken for the third model.
-        ReplyCase{"+", true, "P-310", "+", 0.0}, ReplyCase{"-", true, "P-310", "-", 0.0},
+        // A sign alone is enough to be accepted, and then it is taken for the third model;
+        // it holds no number, so no temperature.
+        ReplyCase{"+", true, "P-310", "+", NAN}, ReplyCase{"-", true, "P-310", "-", NAN},
         // A point in column 6 wins over everything else.
-        ReplyCase{"xxxxx.y", true, "KAV-5xx", "xxxxx.y", 0.0},
+        ReplyCase{"xxxxx.y", true, "KAV-5xx", "xxxxx.y", NAN},
         // Rejected: five characters without a sign, noise, nothing.
         ReplyCase{"12345", false, "", "", 0.0}, ReplyCase{"hello world", false, "", "", 0.0},
         ReplyCase{"", false, "", "", 0.0}, ReplyCase{" 1234567", false, "", "", 0.0}));
@@ -105,8 +113,17 @@ void PrintTo(const ConversionCase& c, std::ostream* os) {
 class Conversion : public testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Conversion, GivesTheValueOfTheLongestWellFormedBeginning) {
-  EXPECT_DOUBLE_EQ(ConvertReading(GetParam().text), GetParam().value) << GetParam().text;
+  const double value = ConvertReading(GetParam().text);
+  if (std::isnan(GetParam().value)) {
+    EXPECT_TRUE(std::isnan(value)) << GetParam().text << " gave " << value;
+  } else {
+    EXPECT_DOUBLE_EQ(value, GetParam().value) << GetParam().text;
+  }
+  EXPECT_EQ(IsTemperature(value), std::isfinite(GetParam().value)) << GetParam().text;
 }
+
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Readings, Conversion,
@@ -116,9 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"1e2", 100.0}, ConversionCase{"1E+2x", 100.0},
                     ConversionCase{"2e", 2.0}, ConversionCase{"2e-", 2.0},
                     ConversionCase{"+0023,4", 23.0}, ConversionCase{"12ab", 12.0},
-                    ConversionCase{"", 0.0}, ConversionCase{"+", 0.0}, ConversionCase{".", 0.0},
-                    ConversionCase{"abc", 0.0}, ConversionCase{"\t1", 0.0},
-                    ConversionCase{"1e-999", 0.0}));
+                    ConversionCase{"1e-999", 0.0}, ConversionCase{"-0000.0", 0.0},
+                    // No number in it, or none a double can hold: not a temperature.
+                    ConversionCase{"", kNoNumber}, ConversionCase{"+", kNoNumber},
+                    ConversionCase{".", kNoNumber}, ConversionCase{"ERR", kNoNumber},
+                    ConversionCase{"abc", kNoNumber}, ConversionCase{"\t1", kNoNumber},
+                    ConversionCase{"9e9999", kInfinite}, ConversionCase{"-9e9999", -kInfinite}));
 
 // The decimal separator is "." whatever the user's locale says.
 TEST(Conversion, IgnoresACommaDecimalLocale) {

@@ -2,9 +2,11 @@
 // each with the points, header date, counts and stopping error it must give.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -340,7 +342,13 @@ TEST_F(LogReplayTest, ReadingsAreWhatConvertReadingGives) {
   EXPECT_EQ(r.error, "");
   for (std::size_t i = 0; i < std::size(fields); ++i) {
     const std::string_view field = std::string_view(fields[i]).substr(0, 6);
-    EXPECT_EQ(r.ys[i], ConvertReading(field)) << '"' << field << '"';
+    const double want = ConvertReading(field);
+    // A field with no number in it is no temperature either way.
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(r.ys[i])) << '"' << field << '"';
+    } else {
+      EXPECT_EQ(r.ys[i], want) << '"' << field << '"';
+    }
   }
 }
 

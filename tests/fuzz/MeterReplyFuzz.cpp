@@ -44,7 +44,8 @@ void UseCommaLocale() {
 }
 
 // The value the conversion's rules give, found independently: the longest well-formed
-// beginning cut out here and read by strtod under the C locale. Overflow saturates.
+// beginning cut out here and read by strtod under the C locale. No number is NaN, and
+// overflow infinite.
 double ExpectedValue(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -55,7 +56,7 @@ double ExpectedValue(std::string_view text) {
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && Digit(text[i]); ++i) ++digits;
   }
-  if (digits == 0) return 0.0;
+  if (digits == 0) return std::nan("");
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
@@ -68,7 +69,6 @@ double ExpectedValue(std::string_view text) {
   char* end = nullptr;
   double value = strtod_l(number.c_str(), &end, CLocale());
   FUZZ_CHECK(end == number.c_str() + number.size());
-  if (std::isinf(value)) value = std::copysign(DBL_MAX, value);
   return value;
 }
 
@@ -77,7 +77,7 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // ConvertReading against the rules, repeatable and blind to the locale.
 void CheckConversion(std::string_view text) {
   const double value = ConvertReading(text);
-  FUZZ_CHECK(std::isfinite(value));
+  FUZZ_CHECK(IsTemperature(value) == std::isfinite(value));
   FUZZ_CHECK(SameBits(value, ConvertReading(text)));
   // The same text in a block of exactly its size: reading past its end is caught.
   const std::unique_ptr<char[]> copy(new char[text.size()]);
@@ -91,7 +91,8 @@ void CheckConversion(std::string_view text) {
 
   // Underflow may come out as the subnormal or as zero: both are "as good as zero".
   const double expected = ExpectedValue(text);
-  FUZZ_CHECK(value == expected || (std::fabs(expected) < DBL_MIN && value == 0.0));
+  FUZZ_CHECK(value == expected || (std::isnan(expected) && std::isnan(value)) ||
+             (std::fabs(expected) < DBL_MIN && value == 0.0));
 }
 
 // One model's fix-up over the reply, checked byte by byte, then its Reading and value.
