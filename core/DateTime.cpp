@@ -39,12 +39,16 @@ DateTime DateTimeFromLocal(const std::tm& local, int milliseconds) {
 }
 
 std::tm LocalFromDateTime(DateTime value) {
+  // The clock's time truncated to the second, as a clock shows it: 23:59:59.6 is still
+  // 23:59:59 of the same day. Rounding to the millisecond first keeps a time that floating
+  // point holds as 12:00:00.9999999 (or 12:00:00.0000001) on the second it came from.
   double dayPart = std::floor(value);
-  long seconds = std::lround((value - dayPart) * 86400.0);
-  if (seconds >= 86400) {
-    seconds -= 86400;
+  long long ms = std::llround((value - dayPart) * 86400000.0);
+  if (ms >= 86400000) {
+    ms -= 86400000;
     dayPart += 1.0;
   }
+  const long seconds = static_cast<long>(ms / 1000);
   std::tm out{};
   CivilFromDays(static_cast<long>(dayPart - kUnixEpochDateTime), out.tm_year, out.tm_mon,
                 out.tm_mday);

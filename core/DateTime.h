@@ -13,7 +13,8 @@ inline constexpr double kUnixEpochDateTime = 25569.0;
 // The date-time of a broken-down local time plus milliseconds.
 DateTime DateTimeFromLocal(const std::tm& local, int milliseconds = 0);
 
-// The local broken-down time of a date-time (whole seconds, rounded to the nearest).
+// The local broken-down time of a date-time, in whole seconds: rounded to the millisecond,
+// then truncated to the second, never carried into the next second or day.
 std::tm LocalFromDateTime(DateTime value);
 
 // The current date-time, from one reading of the system clock.

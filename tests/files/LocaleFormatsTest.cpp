@@ -60,6 +60,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name.substr(0, name.find('.'));
     });
 
+// A record or header is stamped with the second the clock shows: the fraction of a second is
+// cut off, never rounded into the next second, minute or day. Only floating-point noise of far
+// less than a millisecond is rounded away.
+TEST(LocaleFormatting, TimesAreTruncatedToTheSecond) {
+  ScopedLocale locale("C");
+  ASSERT_LOCALE(locale, "C");
+  const double second = 1.0 / 86400.0;
+  const struct {
+    DateTime when;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {At(2026, 12, 11, 23, 59, 59) + 0.6 * second, "12/11/26", "23:59:59"},
+      {At(2026, 12, 11, 23, 59, 59) + 0.9994 * second, "12/11/26", "23:59:59"},
+      {At(2026, 12, 11, 14, 5, 9) + 0.5 * second, "12/11/26", "14:05:09"},
+      {At(2026, 12, 11, 14, 5, 9), "12/11/26", "14:05:09"},
+      // 12:00:01 held a hair below or above its true value reads the same.
+      {At(2026, 12, 11, 12, 0, 1) - 1e-12, "12/11/26", "12:00:01"},
+      {At(2026, 12, 11, 12, 0, 1) + 1e-12, "12/11/26", "12:00:01"},
+      {At(2026, 12, 12, 0, 0, 0) - 1e-12, "12/12/26", "00:00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatShortDate(c.when), c.date) << c.time;
+    EXPECT_EQ(FormatLongTime(c.when), c.time);
+  }
+}
+
 TEST(LocaleFormatting, LocaleSwitchTakesEffectAtOnce) {
   const DateTime when = At(2026, 12, 11, 14, 5, 9);
   {
