@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/PosixFile.h"
+
 namespace {
 
 std::string ReasonFor(int error, FileRole role) {
@@ -20,6 +22,18 @@ std::string ReasonFor(int error, FileRole role) {
       return "the disk is full";
     case EDQUOT:
       return "the disk quota is used up";
+    case EISDIR:
+      return "it is a folder, not a file";
+    case kIsFifo:
+      return "it is a named pipe (FIFO), not a file";
+    case kIsDevice:
+      return "it is a device, not a file";
+    case kIsSocket:
+      return "it is a socket, not a file";
+    case kIsSymbolicLink:
+      return "it is a symbolic link, which is not followed for this file";
+    case kIsNotAFile:
+      return "it is not a regular file";
     default:
       return std::strerror(error);
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -32,6 +33,43 @@ int OpenFd(const char* path, int flags, mode_t mode, UniqueFd& out) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return errno;
   out = UniqueFd(fd);
+  return 0;
+}
+
+int NotRegularKind(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISFIFO(mode)) return kIsFifo;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return kIsDevice;
+  if (S_ISSOCK(mode)) return kIsSocket;
+  if (S_ISLNK(mode)) return kIsSymbolicLink;
+  return kIsNotAFile;
+}
+
+int OpenRegularFd(const char* path, int flags, mode_t mode, UniqueFd& out) {
+  UniqueFd fd;
+  const int error = OpenFd(path, flags | O_NONBLOCK, mode, fd);
+  // With O_NOFOLLOW a symbolic link fails with ELOOP; say what it is.
+  if (error == ELOOP && (flags & O_NOFOLLOW) != 0) {
+    struct stat link;
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) return kIsSymbolicLink;
+  }
+  // A FIFO opened for writing without a reader fails with ENXIO before it can be examined.
+  if (error == ENXIO) {
+    struct stat status;
+    if (::stat(path, &status) == 0 && NotRegularKind(status.st_mode) != 0) {
+      return NotRegularKind(status.st_mode);
+    }
+  }
+  if (error != 0) return error;
+  struct stat status;
+  if (::fstat(fd.Get(), &status) != 0) return errno;
+  if (const int kind = NotRegularKind(status.st_mode); kind != 0) return kind;
+  if ((flags & O_NONBLOCK) == 0) {
+    const int current = ::fcntl(fd.Get(), F_GETFL);
+    if (current < 0 || ::fcntl(fd.Get(), F_SETFL, current & ~O_NONBLOCK) != 0) return errno;
+  }
+  out = std::move(fd);
   return 0;
 }
 

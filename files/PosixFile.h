@@ -30,6 +30,24 @@ class UniqueFd {
 // open(2) with O_CLOEXEC added.
 int OpenFd(const char* path, int flags, mode_t mode, UniqueFd& out);
 
+// Results of OpenRegularFd for a path that holds something other than a regular file. They
+// are not errno values (those are positive); MakeLogFileError words them.
+inline constexpr int kIsFifo = -2;
+inline constexpr int kIsDevice = -3;
+inline constexpr int kIsSocket = -4;
+inline constexpr int kIsSymbolicLink = -5;  // refused only where O_NOFOLLOW was asked for
+inline constexpr int kIsNotAFile = -6;      // anything else that is not a regular file
+
+// Opens a file that must be a regular file. O_NONBLOCK is added, so that a named pipe or a
+// device in its place cannot hang the caller, and taken off again once the file is known to
+// be regular. A directory gives EISDIR, the other kinds the values above; the descriptor is
+// then closed.
+int OpenRegularFd(const char* path, int flags, mode_t mode, UniqueFd& out);
+
+// The kind of a file type that is not a regular file, as OpenRegularFd reports it; 0 for a
+// regular file.
+int NotRegularKind(mode_t mode);
+
 // Writes all of `bytes`: one write for the whole, and more only when the system took part.
 int WriteAll(int fd, std::string_view bytes);
 
