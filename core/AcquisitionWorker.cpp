@@ -105,12 +105,14 @@ void AcquisitionWorker::RunCycle() {
     return;
   }
   std::memcpy(s.QueryBuffer, QueryText, sizeof QueryText);
-  // A query that cannot be sent is a cycle without a reply; the wait still comes, so a port
-  // that has failed is tried again every two seconds, not in a tight loop.
-  if (!SendQuery()) NoteVanished();
+  // A query that cannot be sent is a cycle without a reply: whatever bytes wait on the line
+  // answer no query of this cycle, so nothing is read. The wait still comes, so a port that
+  // has failed is tried again every two seconds, not in a tight loop.
+  const bool sent = SendQuery();
+  if (!sent) NoteVanished();
   if (!Wait(kReplyWaitMs, false)) return;
-  if (s.PortHandle <= 0 || !ReadReply(s.PortHandle, kBufferSize)) {
-    if (s.PortHandle > 0) NoteVanished();
+  if (!sent || s.PortHandle <= 0 || !ReadReply(s.PortHandle, kBufferSize)) {
+    if (sent && s.PortHandle > 0) NoteVanished();
     mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
     std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
     return;

@@ -3,7 +3,9 @@
 // falls silent or vanishes, holding and stopping, and a log that goes away or cannot be
 // opened.
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -341,6 +343,35 @@ TEST_F(WorkerTest, SilentMeterBeepsAndLogsNothingUntilItAnswersAgain) {
   Drain();
   EXPECT_EQ(ReadFile(kDefaultLogName), RecordsFrom(1)) << "numbered on without a gap";
   EXPECT_EQ(LoggerState.SampleCount, static_cast<int32_t>(Samples().size()));
+}
+
+// A query that cannot go out (the line takes no more bytes) makes a cycle without a reply:
+// bytes already waiting from an earlier exchange are not read, counted or logged.
+TEST_F(WorkerTest, QueryThatCannotBeSentIsACycleWithoutAReply) {
+  StartMeter("KAV-5xx", "23.4");
+  const int port = LoggerState.PortHandle;
+  // An answer waits in the port's input queue...
+  ASSERT_EQ(write(port, QueryText, 5), 5);
+  int waiting = 0;
+  ASSERT_TRUE(WaitFor([&] { return ioctl(port, FIONREAD, &waiting) == 0 && waiting > 0; }));
+  // ...and the meter stops reading, so the line fills up and refuses the next query.
+  ASSERT_TRUE(sim->signal(SIGSTOP));
+  const std::string filler(1024, 'x');
+  for (std::size_t size = filler.size(); size > 0; size /= 2) {
+    while (write(port, filler.data(), size) > 0) {
+    }
+    ASSERT_EQ(errno, EAGAIN);
+  }
+
+  StartWorker();
+  ASSERT_TRUE(WaitForEvents(Kind::Beep, 2));
+  EXPECT_EQ(Count(Kind::Sample), 0);
+  EXPECT_EQ(LoggerState.SampleCount, 0);
+  EXPECT_EQ(ReadFile(kDefaultLogName), "");
+  EXPECT_TRUE(Messages(Kind::Disconnected).empty()) << "the port is still there";
+  ASSERT_TRUE(sim->signal(SIGCONT));
+  ASSERT_TRUE(WaitForEvents(Kind::Sample, 1)) << "measuring goes on once the line is free";
+  ASSERT_TRUE(StopsPromptly());
 }
 
 // --- Holding and stopping ---
