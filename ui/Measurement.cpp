@@ -105,6 +105,7 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
   switch (event.kind) {
     case CycleEvent::Kind::Beep:
       dialogs_.Beep();
+      NoteNoReply();
       break;
     case CycleEvent::Kind::TimeWindow:
       PresentGuarded("time window", [&] { presenter_->UpdateTimeWindow(event.time); });
@@ -112,6 +113,11 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
     case CycleEvent::Kind::Sample:
       PresentGuarded("sample",
                      [&] { presenter_->PresentSample(event.reading, event.value, event.time); });
+      lastReading_ = event.time;
+      if (!noReplySince_.isEmpty()) {
+        noReplySince_.clear();
+        ShowCaption();
+      }
       break;
     case CycleEvent::Kind::Problem:
       dialogs_.Error(this, QString::fromLocal8Bit(event.message));
@@ -121,6 +127,7 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       break;
     case CycleEvent::Kind::Disconnected:
       meterGone_ = QString::fromLocal8Bit(event.message);
+      NoteNoReply();
       ShowCaption();
       break;
     case CycleEvent::Kind::Reconnected:
@@ -134,6 +141,14 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       }
       break;
   }
+}
+
+void TForm1::NoteNoReply() {
+  if (!noReplySince_.isEmpty()) return;
+  const DateTime since = lastReading_ > 0.0 ? lastReading_ : LoggerState.MeasureStart;
+  noReplySince_ = QString::fromLocal8Bit(FormatLongTime(since));
+  presenter_->ShowReadingStale(true);
+  ShowCaption();
 }
 
 void TForm1::PresentGuarded(const char* kind, const std::function<void()>& step) {

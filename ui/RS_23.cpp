@@ -130,10 +130,15 @@ void TForm1::SetCaption(const QString& caption) {
 
 void TForm1::ShowCaption() {
   // While the meter's device is gone the caption says so, and that it is being looked for;
-  // the beep of every cycle without a reply says it too.
-  setWindowTitle(meterGone_.isEmpty() ? caption_
-                                      : caption_ + QStringLiteral("  -  meter disconnected (") +
-                                            meterGone_ + QStringLiteral("), reconnecting"));
+  // the beep of every cycle without a reply says it too. While the meter does not answer it
+  // says since when, so that the reading on display is not taken for a live one.
+  QString caption = caption_;
+  if (!meterGone_.isEmpty()) {
+    caption += QStringLiteral("  -  meter disconnected (") + meterGone_ +
+               QStringLiteral("), reconnecting");
+  }
+  if (!noReplySince_.isEmpty()) caption += QStringLiteral("  -  no reply since ") + noReplySince_;
+  setWindowTitle(caption);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

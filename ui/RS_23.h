@@ -74,9 +74,12 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void ApplyDesign();
   void BindEvents();
 
-  // The window's caption, with word of a meter that has gone added while it is gone.
+  // The window's caption, with word of a meter that has gone added while it is gone, and of
+  // a reading that is old while the meter does not answer.
   void SetCaption(const QString& caption);
   void ShowCaption();
+  // A cycle without a reply, or the meter gone: the reading shown is no longer live.
+  void NoteNoReply();
 
   // The connection button's states.
   void StartMeasuring();
@@ -106,6 +109,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QString caption_;
   // The port path of a meter whose device has gone, empty while it is there.
   QString meterGone_;
+  // Since when the meter has not answered, in the locale's long time, while it does not:
+  // the time of the last reading, or the start of measuring before any. Empty while it does.
+  QString noReplySince_;
+  DateTime lastReading_ = 0.0;
 };
 
 extern TForm1* Form1;

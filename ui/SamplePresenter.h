@@ -3,9 +3,12 @@
 // colours and the "ALARM" label. Settings are read from the window's fields at each sample.
 #pragma once
 
+#include <QColor>
+#include <limits>
 #include <string>
 
 #include "core/DateTime.h"
+#include "ui/AlarmThreshold.h"
 
 class TForm1;
 class TemperatureChart;
@@ -16,16 +19,37 @@ class TSamplePresenter {
 
   // Floating window of Edit10 minutes when CheckBox2 is ticked, else a window growing from the
   // start of measuring. A window length that is not a whole number above zero throws
-  // ConversionError and leaves the axis as it was.
+  // ConversionError and leaves the axis as it was. A clock set back (summer time ending, a
+  // corrected clock) never leaves the newest sample outside the window.
   void UpdateTimeWindow(DateTime now);
 
-  // Shows the reading, plots the value at `now` when drawing is on, and evaluates the alarm.
+  // Shows the reading as it came, plots the value at `now` when drawing is on, and evaluates
+  // the alarm. A reading that holds no temperature (see IsTemperature) is plotted as a gap in
+  // the line and leaves the alarm as the last temperature set it.
   void PresentSample(const std::string& reading, double value, DateTime now);
 
-  // Red at or above the high threshold, blue at or below the low one, silver otherwise.
+  // Red at or above the high threshold, blue at or below the low one, silver otherwise. A
+  // threshold field that does not hold a whole number counts with its last valid value; the
+  // bad text is reported once.
   void EvaluateAlarm(double value);
 
+  // The reading shown is old: the meter has not answered since. Its digits are dimmed until
+  // the next reading arrives; the display's colours are otherwise those of that reading.
+  void ShowReadingStale(bool stale);
+  bool ReadingStale() const { return stale_; }
+
  private:
+  void SetDisplayColours(QColor background, QColor text);
+  void ApplyDisplayColours();
+
   TForm1& form_;
   TemperatureChart& chart_;
+  AlarmThreshold high_;
+  AlarmThreshold low_;
+  QColor background_;
+  QColor text_;
+  bool stale_ = false;
+  // The earliest sample time since measuring started, which a clock set back can put before
+  // the start of measuring.
+  DateTime earliest_ = std::numeric_limits<double>::infinity();
 };

@@ -168,11 +168,15 @@ TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
   }
 }
 
-// A meter that falls silent gives beeps and no records; the display keeps its last reading.
-TEST_F(Measuring, SilentMeterBeepsAndLogsNothing) {
+// A meter that falls silent gives beeps and no records; the display keeps its last reading,
+// dimmed, and the caption says since when the meter has not answered, until it answers again.
+TEST_F(Measuring, SilentMeterBeepsLogsNothingAndShowsItsReadingIsOld) {
   Start({"--temp", "19.0"});
   ConnectAndMeasure();
+  const QString caption = form->windowTitle();
   ASSERT_TRUE(AwaitSamples(1));
+  ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("+0019.0"); }));
+  const QColor live = form->Edit3->palette().color(QPalette::Text);
   ASSERT_TRUE(meter->signal(SIGUSR1));
   // A cycle already under way may still bring its sample.
   RunEventsFor(2500);
@@ -182,7 +186,20 @@ TEST_F(Measuring, SilentMeterBeepsAndLogsNothing) {
   EXPECT_EQ(LoggerState.SampleCount, count);
   EXPECT_GE(dialogs.beeps, beeps + 1);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0019.0"));
-  EXPECT_EQ(LogRecordLines(ReadFile("qez1.txt")).size(), static_cast<std::size_t>(count));
+  const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
+
+  // Since the time of the last reading, as the log has it.
+  const std::string last = records.back();
+  const std::string lastTime = last.substr(last.find('\t') + 1, 8);
+  EXPECT_EQ(form->windowTitle(),
+            caption + QStringLiteral("  -  no reply since ") + QString::fromStdString(lastTime));
+  EXPECT_NE(form->Edit3->palette().color(QPalette::Text), live);
+
+  ASSERT_TRUE(meter->signal(SIGUSR1));
+  ASSERT_TRUE(AwaitSamples(count + 1));
+  ASSERT_TRUE(WaitUntil([&] { return form->windowTitle() == caption; }));
+  EXPECT_EQ(form->Edit3->palette().color(QPalette::Text), live);
 }
 
 // The meter vanishing (the simulator killed) leaves the window answering and the worker

@@ -1,11 +1,14 @@
 // How a sample is shown: the alarm colours and label, the point on the chart, and the time
 // window in its floating and growing modes.
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
+#include <cmath>
 #include <memory>
 
 #include "core/IntegerText.h"
 #include "core/LoggerState.h"
+#include "core/MeterReply.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -76,9 +79,94 @@ TEST_F(Presentation, AlarmHighTestComesFirstAndOffReadsNoThreshold) {
   // With the alarm off a threshold that is not a number is never read.
   form->CheckBox3->setChecked(false);
   form->Edit4->setText("abc");
-  EXPECT_NO_THROW(presenter().EvaluateAlarm(25.0));
+  presenter().EvaluateAlarm(25.0);
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+}
+
+// A threshold field holding no whole number does not freeze the alarm: each field counts with
+// its last valid value, the low test is still reached when the high field is bad, and the bad
+// text is reported once for each change of the field, naming it.
+TEST_F(Presentation, BadThresholdKeepsTheAlarmGoingWithTheLastValidValue) {
+  const QColor red(255, 0, 0), blue(0, 0, 255), silver(0xC0, 0xC0, 0xC0);
   form->CheckBox3->setChecked(true);
-  EXPECT_THROW(presenter().EvaluateAlarm(25.0), ConversionError);
+  form->Edit4->setText("25");
+  form->Edit5->setText("22");
+  const struct {
+    const char* high;
+    const char* low;
+    double value;
+    QColor background;
+    const char* reported;  // the new message, if any
+  } steps[] = {
+      {"abc", "22", 21.0, blue, "High alarm threshold: 'abc' is not a valid integer value."},
+      {"abc", "22", 26.0, red, nullptr},  // told once, and 25 still counts
+      {"abc", "22", 23.0, silver, nullptr},
+      {"30", "22", 26.0, silver, nullptr},  // good again: its new value counts
+      {"3x", "22", 31.0, red, "High alarm threshold: '3x' is not a valid integer value."},
+      {"3x", "", 22.0, blue, "Low alarm threshold: '' is not a valid integer value."},
+      {"3x", "", 21.0, blue, nullptr},
+      {"30", "-", 23.0, silver, "Low alarm threshold: '-' is not a valid integer value."},
+      {"30", "", 22.0, blue, "Low alarm threshold: '' is not a valid integer value."},
+  };
+  int told = 0;
+  for (const auto& step : steps) {
+    form->Edit4->setText(QString::fromLatin1(step.high));
+    form->Edit5->setText(QString::fromLatin1(step.low));
+    presenter().EvaluateAlarm(step.value);
+    EXPECT_EQ(Background(), step.background) << step.high << " " << step.low << " " << step.value;
+    EXPECT_EQ(form->Label6->isVisible(), step.background != silver) << step.value;
+    const QStringList errors = dialogs.Texts("error");
+    if (step.reported != nullptr) ++told;
+    ASSERT_EQ(errors.size(), told) << step.high << " " << step.low;
+    if (step.reported != nullptr) {
+      EXPECT_TRUE(errors.back().startsWith(QString::fromLatin1(step.reported)))
+          << errors.back().toStdString();
+    }
+  }
+  EXPECT_TRUE(dialogs.Texts("error").back().contains(QStringLiteral("goes on with 22")))
+      << dialogs.Texts("error").back().toStdString();
+}
+
+// A reading with no number in it ("ERR"), or one too large to be finite, is shown as it came
+// and plotted as a gap; it is no temperature, so it neither raises nor clears the alarm.
+TEST_F(Presentation, ReadingThatIsNoNumberIsShownButNeitherPlottedNorCompared) {
+  const DateTime t = clock.Now();
+  StartAt(t);
+  form->CheckBox1->setChecked(true);
+  form->CheckBox3->setChecked(true);
+  presenter().PresentSample("+0026.0", 26.0, t);
+  ASSERT_EQ(Background(), QColor(255, 0, 0));
+
+  const char* const texts[] = {"ERR", "+9e9999", "-", ""};
+  for (const char* text : texts) {
+    presenter().PresentSample(text, ConvertReading(text), t + 0.00002);
+    EXPECT_EQ(form->Edit3->text(), QString::fromLatin1(text));
+    EXPECT_EQ(Background(), QColor(255, 0, 0)) << text << ": the last temperature's alarm stays";
+    EXPECT_TRUE(form->Label6->isVisible()) << text;
+    const double last = (form->Series1->data()->constEnd() - 1)->value;
+    EXPECT_FALSE(std::isfinite(last)) << text << ": a gap in the line";
+  }
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+  presenter().PresentSample("+0023.0", 23.0, t + 0.00004);
+  EXPECT_EQ(Background(), QColor(0xC0, 0xC0, 0xC0));
+}
+
+// While the meter does not answer the reading shown is dimmed, in whatever colours its alarm
+// gave it; the next reading is shown live again.
+TEST_F(Presentation, StaleReadingIsDimmedUntilTheNextOne) {
+  form->CheckBox3->setChecked(true);
+  for (const double value : {26.0, 23.0}) {
+    presenter().PresentSample("+0026.0", value, clock.Now());
+    const QColor background = Background();
+    const QColor live = Text();
+    presenter().ShowReadingStale(true);
+    EXPECT_EQ(Background(), background);
+    EXPECT_NE(Text(), live);
+    EXPECT_NE(Text(), background) << "still legible";
+    presenter().PresentSample("+0026.0", value, clock.Now());
+    EXPECT_FALSE(presenter().ReadingStale());
+    EXPECT_EQ(Text(), live);
+  }
 }
 
 TEST_F(Presentation, SampleShowsReadingAndPlotsOnlyWhenDrawing) {
@@ -147,6 +235,30 @@ TEST_F(Presentation, GrowingWindowGrowsWhenNowReachesTheMaximum) {
   presenter().UpdateTimeWindow(T + 0.01);
   EXPECT_NEAR(chart().BottomMaximum(), T + 0.01, 1e-9);
   EXPECT_NEAR(chart().BottomMinimum(), T + 0.01 - 0.0007, 1e-9);
+}
+
+// The clock set back (summer time ending, a corrected clock) leaves new samples in view in
+// both modes; nothing is taken from the samples' own times.
+TEST_F(Presentation, ClockSetBackKeepsNewSamplesInView) {
+  const DateTime T = 46367.5;
+  const double hour = 1.0 / 24;
+  for (const bool floating : {false, true}) {
+    StartAt(T);
+    form->CheckBox2->setChecked(floating);
+    form->Edit10->setText("100");
+    const DateTime steps[] = {T + 0.00002,        T + 0.3 * hour, T - hour,
+                              T - hour + 0.00003, T - 0.5 * hour, T + 0.5 * hour};
+    for (const DateTime now : steps) {
+      presenter().UpdateTimeWindow(now);
+      EXPECT_LE(chart().BottomMinimum(), now + 1e-9)
+          << (floating ? "floating " : "growing ") << (now - T) / hour << " h";
+      EXPECT_GE(chart().BottomMaximum(), now - 1e-9)
+          << (floating ? "floating " : "growing ") << (now - T) / hour << " h";
+    }
+    if (!floating) {
+      EXPECT_NEAR(chart().BottomMinimum(), T - hour, 1e-9) << "every sample since the start";
+    }
+  }
 }
 
 TEST_F(Presentation, BadWindowLengthIsReportedAndLeavesTheAxis) {

@@ -1,0 +1,31 @@
+// One of the alarm's two threshold fields, as the alarm reads it at every sample. A text that
+// is not a whole number does not stop the alarm: it goes on with the field's last good value,
+// and the user is told once for each bad text, naming the field.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+class AlarmThreshold {
+ public:
+  // `name` says which field it is in messages ("High alarm threshold"); `report` shows a
+  // message to the user.
+  AlarmThreshold(QLineEdit* field, QString name, std::function<void(const QString&)> report);
+
+  // The field's value, or its last good value while its text is not a whole number.
+  int32_t Value();
+
+ private:
+  // Keeps the value of a good text; typed values count even when no sample read them.
+  void Note(const QString& text);
+
+  QLineEdit* field_;
+  QString name_;
+  std::function<void(const QString&)> report_;
+  int32_t lastGood_ = 0;
+  std::optional<QString> reported_;  // the bad text last reported; none once the field is good
+};
