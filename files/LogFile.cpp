@@ -2,6 +2,7 @@
 #include "files/LogFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "core/LoggerState.h"
+#include "files/FileNames.h"
 #include "files/LocaleFormats.h"
+#include "files/PreviousRun.h"
 
 TLogFile LogFile;
 
@@ -59,17 +62,6 @@ void SyncAndClose(UniqueFd& fd, const std::string& name) {
   const int closeError = CloseFd(fd);
   Check(syncError, "flush the log", name);
   Check(closeError, "close the log", name);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A new file in the target's directory, so that renaming it over the target stays on one
@@ -129,23 +121,80 @@ void SyncDirectoryOf(const std::string& target) {
   Check(CloseFd(dir), "save the log as", target);
 }
 
+LogFileError InUseError(const std::string& name) {
+  return LogFileError(LogFileError::Kind::InUse,
+                      "Cannot write to the log " + name +
+                          ": another logger is recording in it. Measure in another folder, or "
+                          "choose another log with Saving as.");
+}
+
+// Whether the name still leads to the file open on `fd`: another program may have put a new
+// file there between the open and the lock.
+bool StillAtName(int fd, const std::string& name) {
+  struct stat atName;
+  struct stat opened;
+  return ::lstat(name.c_str(), &atName) == 0 && ::fstat(fd, &opened) == 0 &&
+         atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
+}
+
 }  // namespace
 
-void TLogFile::CreateDefault() {
+DefaultLogStart TLogFile::StartDefault() {
   const std::lock_guard lock(mutex_);
   LoggerState.LogFileName = kDefaultLogName;
   const std::string name = kDefaultLogName;
+  DefaultLogStart start;
   UniqueFd fd;
-  Check(OpenFd(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kNewFileMode, fd), "create the log",
-        name, FileRole::New);
+  for (int attempt = 0;; ++attempt) {
+    // Never through a symbolic link, and never waiting on a pipe or device in its place.
+    Check(OpenRegularFd(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, kNewFileMode, fd),
+          "create the log", name, FileRole::New);
+    if (lock_.Holds(fd.Get())) break;  // this program's own log already
+    LogLock claim;
+    if (claim.Take(fd.Get()) == LogLock::Outcome::HeldElsewhere) {
+      // Another copy records here: not one byte of its log is touched.
+      lock_.Release();
+      start.ours = false;
+      return start;
+    }
+    if (StillAtName(fd.Get(), name) || attempt == 3) {
+      lock_ = std::move(claim);
+      break;
+    }
+  }
+
+  if (HoldsPreviousRun(fd.Get(), name)) {
+    try {
+      start.keptAs = KeepPreviousRun(fd.Get(), name);
+    } catch (const LogFileError& error) {
+      start.notKept = error.what();
+      return start;
+    }
+  }
+  Check(TruncateFd(fd.Get(), 0), "empty the log", name);
+  Check(SyncFd(fd.Get()), "empty the log", name);
   Check(CloseFd(fd), "close the log", name);
+  return start;
+}
+
+void TLogFile::Release() {
+  const std::lock_guard lock(mutex_);
+  lock_.Release();
+}
+
+void TLogFile::ClaimOpened(int fd, const std::string& name) {
+  if (lock_.Holds(fd)) return;
+  LogLock claim;
+  if (claim.Take(fd) == LogLock::Outcome::HeldElsewhere) throw InUseError(name);
+  lock_ = std::move(claim);
 }
 
 void TLogFile::WriteHeader(DateTime now) {
   const std::lock_guard lock(mutex_);
   const std::string name = LoggerState.LogFileName;
   UniqueFd fd;
-  Check(OpenFd(name.c_str(), O_WRONLY | O_APPEND, 0, fd), "open the log", name);
+  Check(OpenRegularFd(name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW, 0, fd), "open the log", name);
+  ClaimOpened(fd.Get(), name);
   AppendWhole(fd.Get(), HeaderLines(now), name);
   SyncAndClose(fd, name);
 }
@@ -163,7 +212,13 @@ void TLogFile::Create() {
 void TLogFile::OpenCurrent(int flags, std::string_view action, FileRole role) {
   CloseLocked();  // a handle left open by a cycle that failed half-way
   const std::string name = LoggerState.LogFileName;
-  Check(OpenFd(name.c_str(), flags, kNewFileMode, fd_), action, name, role);
+  Check(OpenRegularFd(name.c_str(), flags | O_NOFOLLOW, kNewFileMode, fd_), action, name, role);
+  try {
+    ClaimOpened(fd_.Get(), name);
+  } catch (const LogFileError&) {
+    (void)CloseFd(fd_);
+    throw;
+  }
   name_ = name;
 }
 
@@ -174,6 +229,22 @@ void TLogFile::WriteRecord(uint32_t sampleCount, DateTime time, std::string_view
                        "Cannot write to the log " + LoggerState.LogFileName + ": it is not open.");
   }
   AppendWhole(fd_.Get(), RecordLine(sampleCount, time, reading), name_);
+}
+
+void TLogFile::CheckReplaceable(const std::string& name) const {
+  struct stat status;
+  if (::lstat(name.c_str(), &status) != 0) return;  // nothing there yet
+  // Only a regular file is replaced, never what a link points to or a pipe or device.
+  if (const int kind = NotRegularKind(status.st_mode); kind != 0) {
+    throw MakeLogFileError("save the log as", name, kind, FileRole::New);
+  }
+  UniqueFd there;
+  if (OpenFd(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW, 0, there) != 0) return;
+  if (!lock_.Holds(there.Get()) && LockedElsewhere(there.Get())) {
+    throw LogFileError(LogFileError::Kind::InUse,
+                       "Cannot save the log as " + name +
+                           ": another logger is recording in it. Choose another name.");
+  }
 }
 
 void TLogFile::Close() {
@@ -194,8 +265,9 @@ void TLogFile::SaveAs(const std::string& name) {
   const std::lock_guard lock(mutex_);
   LoggerState.SaveAsFileName = name;
   const std::string source = LoggerState.LogFileName;
+  CheckReplaceable(name);
   UniqueFd in;
-  Check(OpenFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
+  Check(OpenRegularFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
 
   std::string tempName;
   UniqueFd out = CreateTempNear(name, tempName);
@@ -203,12 +275,16 @@ void TLogFile::SaveAs(const std::string& name) {
   CopyContents(in.Get(), source, out.Get(), name);
   Check(SyncFd(out.Get()), "save the log as", name);
   Check(CloseFd(in), "close the log", source);
+  // Locked before it takes the name, so that no other logger can claim it in between.
+  LogLock claim;
+  claim.Take(out.Get());
   if (!fd_.IsOpen()) Check(CloseFd(out), "save the log as", name);
   Check(RenameFile(tempName, name), "save the log as", name, FileRole::New);
   guard.Keep();
   SyncDirectoryOf(name);
 
   LoggerState.LogFileName = name;
+  lock_ = std::move(claim);
   if (fd_.IsOpen()) {
     // Whatever the old handle wrote is in the synced copy, which is the log from now on.
     (void)CloseFd(fd_);
@@ -217,7 +293,7 @@ void TLogFile::SaveAs(const std::string& name) {
   }
 }
 
-void CreateDefaultLog() { LogFile.CreateDefault(); }
+DefaultLogStart CreateDefaultLog() { return LogFile.StartDefault(); }
 
 void WriteLogHeader(DateTime now) { LogFile.WriteHeader(now); }
 

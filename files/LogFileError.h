@@ -8,7 +8,8 @@
 
 class LogFileError : public std::runtime_error {
  public:
-  enum class Kind { NotFound, AccessDenied, NoSpace, Other };
+  // InUse: another copy of the logger holds the file.
+  enum class Kind { NotFound, AccessDenied, NoSpace, Other, InUse };
 
   LogFileError(Kind kind, const std::string& message);
 

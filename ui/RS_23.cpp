@@ -95,7 +95,14 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  CreateDefaultLog();
+  // A log that cannot be made is reported, and the window still comes up in English: its
+  // records are held back until the log can be written.
+  DefaultLogStart log;
+  try {
+    log = CreateDefaultLog();
+  } catch (const std::exception& error) {
+    ReportError(error);
+  }
   SetCaption(kStartCaption + QString::fromStdString(LoggerState.LogFileName));
 
   GroupBox1->setTitle(QStringLiteral("Temperature"));
@@ -121,6 +128,35 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   chart_->SetTitleLine(0, QStringLiteral("Temperature from"));
   chart_->SetLeftTitle(QStringLiteral("Temperature"));
   chart_->SetBottomTitle(QStringLiteral("Time"));
+
+  TellHowTheLogStarted(log);
+}
+
+void TForm1::TellHowTheLogStarted(const DefaultLogStart& log) {
+  const QString name = QString::fromStdString(kDefaultLogName);
+  if (!log.ours) {
+    // Its log is another copy's: this one can only view saved logs.
+    OpenComm->setEnabled(false);
+    dialogs_.Message(
+        this, QStringLiteral("Logger"),
+        QStringLiteral("Another logger is recording in this folder, into %1. This copy leaves "
+                       "that log alone and cannot measure here; it can still open saved logs "
+                       "(File, Open).")
+            .arg(name),
+        QStringLiteral("To record a second meter, start the logger from another folder: each "
+                       "folder has its own %1.")
+            .arg(name));
+  } else if (!log.keptAs.empty()) {
+    dialogs_.Message(this, QStringLiteral("Logger"),
+                     QStringLiteral("The readings of the previous run were kept as %1. %2 starts "
+                                    "empty for this run.")
+                         .arg(QString::fromLocal8Bit(log.keptAs), name));
+  } else if (!log.notKept.empty()) {
+    dialogs_.Error(this, QString::fromLocal8Bit(log.notKept) +
+                             QStringLiteral(" %1 was left as it was, with the previous run's "
+                                            "readings in it; this run's readings follow them.")
+                                 .arg(name));
+  }
 }
 
 void TForm1::SetCaption(const QString& caption) {

@@ -11,6 +11,7 @@
 
 #include "core/CycleMailbox.h"
 #include "core/IntervalFields.h"
+#include "files/LogFile.h"
 #include "ui/SamplePresenter.h"
 #include "ui/TemperatureChart.h"
 #include "ui_RS_23.h"
@@ -73,6 +74,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
  private:
   void ApplyDesign();
   void BindEvents();
+  // Tells the user what start-up found in the default log: a previous run kept, or another
+  // copy recording into it.
+  void TellHowTheLogStarted(const DefaultLogStart& log);
 
   // The window's caption, with word of a meter that has gone added while it is gone, and of
   // a reading that is old while the meter does not answer.

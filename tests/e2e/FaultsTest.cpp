@@ -528,7 +528,9 @@ TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
   ConnectAndMeasure();
   ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 2; }, 15000));
   EXPECT_EQ(dialogs.Texts("error"),
-            QStringList{QStringLiteral("'3?5' is not a valid integer value")});
+            QStringList{QStringLiteral(
+                "High alarm threshold: '3?5' is not a valid integer value. The alarm goes on "
+                "with 25, the last valid value, until the field holds a whole number.")});
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0020.0"));
   EXPECT_EQ(Records(ReadFile("qez1.txt")).size(), 2u);
 }

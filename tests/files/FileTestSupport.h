@@ -93,7 +93,7 @@ class TempDirTest : public testing::Test {
 // What an operation on the log ended in, as one comparable line: "no error" or
 // "<kind>: <message>".
 inline std::string OutcomeOf(const std::function<void()>& operation) {
-  static const char* const kKinds[] = {"NotFound", "AccessDenied", "NoSpace", "Other"};
+  static const char* const kKinds[] = {"NotFound", "AccessDenied", "NoSpace", "Other", "InUse"};
   try {
     operation();
     return "no error";

@@ -1,10 +1,17 @@
 // The main window as it stands after creation: design, English captions, the chart's
-// settings, and what a failed creation of the default log leaves.
+// settings, and what start-up does with the default log: the previous run kept, another
+// copy's log left alone, and a log that cannot be made.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFontInfo>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/LoggerState.h"
@@ -27,9 +34,7 @@ class MainWindow : public testing::Test {
   FakeClock clock;
 };
 
-TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesAnOldLog) {
-  std::ofstream(dir.File("qez1.txt"))
-      << "VELMO - Temperature saving:  01/02/26\r\n\r\n1\t10:00:00\t+0020.0\r\n";
+TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesTheLog) {
   auto form = Create();
   EXPECT_EQ(Form1, form.get());
   EXPECT_TRUE(dialogs.shown.empty());
@@ -38,6 +43,59 @@ TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesAnOldLog) {
   EXPECT_EQ(LoggerState.SampleCount, 0);
   EXPECT_TRUE(LoggerState.WorkerEnabled);
   EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
+  EXPECT_TRUE(form->OpenComm->isEnabled());
+}
+
+// The log is emptied at every start, but what the previous run recorded in it is kept first,
+// named for the time of its last record, and the user is told. A bare header (a run that
+// recorded nothing) is not worth a file.
+TEST_F(MainWindow, CreationKeepsThePreviousRunBeforeEmptyingTheLog) {
+  const std::string previous =
+      "VELMO - Temperature saving:  01/02/26\r\n\r\n1\t23:59:58\t+0020.0\r\n"
+      "2\t00:00:01\t+0020.5\r\n";
+  std::ofstream(dir.File("qez1.txt")) << previous;
+  // The name a later run would take is taken already: nothing is ever replaced.
+  std::ofstream(dir.File("qez1-2026-01-03_00-00-01.txt")) << "mine";
+  auto form = Create();
+  EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
+  EXPECT_EQ(ReadFile(dir.File("qez1-2026-01-03_00-00-01-2.txt")), previous);
+  EXPECT_EQ(ReadFile(dir.File("qez1-2026-01-03_00-00-01.txt")), "mine");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            QStringLiteral("The readings of the previous run were kept as "
+                           "qez1-2026-01-03_00-00-01-2.txt. qez1.txt starts empty for this run."));
+  // The save dialog's first filter shows it.
+  EXPECT_EQ(form->SaveDialog1->nameFilters().constFirst(), QStringLiteral("Text Files (*.txt)"));
+  form.reset();
+
+  std::ofstream(dir.File("qez1.txt")) << "VELMO - Temperature saving:  01/02/26\r\n\r\n";
+  dialogs.shown.clear();
+  form = Create();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+// Another copy of the logger records in this folder: its log is left exactly as it is, and
+// this copy says so and offers what it still can.
+TEST_F(MainWindow, LogHeldByAnotherLoggerIsLeftAlone) {
+  const std::string theirs =
+      "VELMO - Temperature saving:  01/02/26\r\n\r\n1\t10:00:00\t+0020.0\r\n";
+  std::ofstream(dir.File("qez1.txt")) << theirs;
+  const int other = open(dir.File("qez1.txt").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  auto form = Create();
+  EXPECT_EQ(ReadFile(dir.File("qez1.txt")), theirs);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  EXPECT_FALSE(form->OpenComm->isEnabled());
+  EXPECT_TRUE(form->Otwrz1->isEnabled() && form->Plik1->isEnabled());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+      QStringLiteral("Another logger is recording in this folder, into qez1.txt.")))
+      << dialogs.shown[0].text.toStdString();
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+  close(other);
 }
 
 TEST_F(MainWindow, CaptionsAfterCreation) {
@@ -236,21 +294,52 @@ TEST_F(MainWindow, ColourBoxListsTheBasicColoursRedInTheLowByte) {
 
 // A default log that cannot be created stops creation after the log: the window opens with
 // its Polish design captions, and the connect button still works.
-TEST_F(MainWindow, FailedDefaultLogLeavesTheDesignCaptions) {
-  std::filesystem::create_directory(dir.File("qez1.txt"));
-  auto form = Create();
-  ASSERT_EQ(dialogs.Texts("error").size(), 1);
-  EXPECT_TRUE(dialogs.Texts("error")[0].contains("qez1.txt"));
-  EXPECT_EQ(form->windowTitle(), QStringLiteral("Rejestrator"));
-  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Połącz"));
-  EXPECT_TRUE(form->OpenComm->isEnabled());
-  EXPECT_EQ(form->Label3->text(), QStringLiteral("Dlugosc (min)"));
-  EXPECT_EQ(form->Label2->text(), QStringLiteral("sek"));
-  EXPECT_EQ(form->Plik1->title(), QStringLiteral("Plik"));
-  EXPECT_EQ(form->Chart().TitleLine(0), QStringLiteral("Wykres temperatury"));
-  EXPECT_EQ(form->Chart().BottomTitle(), QStringLiteral("Godzina"));
-  EXPECT_TRUE(LoggerState.WorkerEnabled);
-  EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+// A default log that cannot be made, or that is no file to write to, is reported naming what
+// stands there; nothing is followed, emptied or waited on, and the window comes up in English.
+TEST_F(MainWindow, DefaultLogThatCannotBeMadeIsReportedInAnEnglishWindow) {
+  std::filesystem::create_directory(dir.File("elsewhere"));
+  const std::string target = dir.File("elsewhere/precious.txt");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"folder", [&] { std::filesystem::create_directory(dir.File("qez1.txt")); },
+       "it is a folder, not a file"},
+      {"link",
+       [&] {
+         std::ofstream(target) << "not the logger's";
+         std::filesystem::create_symlink(target, dir.File("qez1.txt"));
+       },
+       "it is a symbolic link"},
+      {"fifo", [&] { ASSERT_EQ(mkfifo(dir.File("qez1.txt").c_str(), 0600), 0); },
+       "it is a named pipe (FIFO)"},
+      {"device", [&] { std::filesystem::create_symlink("/dev/zero", dir.File("qez1.txt")); },
+       "it is a symbolic link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.File("qez1.txt"));
+    c.make();
+    dialogs.shown.clear();
+    auto form = Create();
+    ASSERT_EQ(dialogs.Texts("error").size(), 1);
+    EXPECT_TRUE(dialogs.Texts("error")[0].startsWith(QStringLiteral("Cannot create the log "
+                                                                    "qez1.txt: ") +
+                                                     QString::fromLatin1(c.reason)))
+        << dialogs.Texts("error")[0].toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Logger.       qez1.txt"));
+    EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+    EXPECT_TRUE(form->OpenComm->isEnabled());
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("Lenght(min)"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("sec"));
+    EXPECT_EQ(form->Plik1->title(), QStringLiteral("File"));
+    EXPECT_EQ(form->Chart().TitleLine(0), QStringLiteral("Temperature from"));
+    EXPECT_EQ(form->Chart().BottomTitle(), QStringLiteral("Time"));
+    EXPECT_TRUE(LoggerState.WorkerEnabled);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+  }
+  EXPECT_EQ(ReadFile(target), "not the logger's");
 }
 
 }  // namespace
