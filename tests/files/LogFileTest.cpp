@@ -1,6 +1,8 @@
 // The temperature log against real files: creation, header, records, save-as, and failures
 // (file gone, access denied, disk full) leaving the files and the state as they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,14 +10,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 
 #include "FileTestSupport.h"
-#include "tests/support/ScopedTmpfs.h"
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
+#include "tests/support/ScopedTmpfs.h"
 
 namespace {
 
@@ -256,13 +259,170 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSaveCase{"FolderMissing", "qez1.txt", "missing/saved.txt",
                        "NotFound: Cannot save the log as missing/saved.txt: its folder was not "
                        "found."},
-        // Fails only at the rename, after the copy was made.
+        // Only a regular file is replaced.
         FailedSaveCase{"DestinationIsAFolder", "qez1.txt", "adir",
                        "Other: Cannot save the log as adir: it is a folder, not a file."},
         FailedSaveCase{"CurrentLogGone", "gone.txt", "saved.txt",
                        "NotFound: Cannot open the log gone.txt: it was not found (deleted or "
                        "moved away)."}),
     [](const testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+
+// ---- Another copy of the logger, and the previous run ----
+
+// Whether a lock of its own on the file at `name` is refused: another open file holds it. A
+// forked child asks, so that it is another process too.
+bool LockedByAnother(const std::string& name) {
+  const filetest::ChildResult child = filetest::RunInChild(
+      [] { return true; },
+      [&] {
+        const int fd = open(name.c_str(), O_RDONLY);
+        if (fd < 0) return std::string("cannot open");
+        return std::string(flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? "locked"
+                                                                                     : "free");
+      });
+  EXPECT_EQ(child.exitStatus, 0);
+  return child.output == "locked";
+}
+
+// The lock holds, against root too, through the open, append and close of every record, and
+// it moves with the log to the name it is saved as.
+TEST_F(LogFileTest, TheLogIsLockedWhileItMayBeWrittenAndTheLockMovesWithIt) {
+  WriteFirstThreeSamples();
+  EXPECT_TRUE(LockedByAnother("qez1.txt"));
+  SaveLogAs("saved.txt");
+  EXPECT_FALSE(LockedByAnother("qez1.txt"));
+  EXPECT_TRUE(LockedByAnother("saved.txt"));
+  LogSample(Today(14, 5, 40), "+0100.0");
+  EXPECT_TRUE(LockedByAnother("saved.txt"));
+  LogFile.Release();
+  EXPECT_FALSE(LockedByAnother("saved.txt"));
+}
+
+// A log another copy holds is written by nobody else: not by a record, not by a save-as over
+// it; and a start-up beside it touches none of its bytes.
+TEST_F(LogFileTest, ALogAnotherCopyHoldsIsLeftAlone) {
+  WriteFirstThreeSamples();
+  const std::string theirs = Expected("log_records_1_3.txt");
+  WriteFile("theirs.txt", theirs);
+  const int other = open("theirs.txt", O_RDONLY);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(OutcomeOf([] { SaveLogAs("theirs.txt"); }),
+            "InUse: Cannot save the log as theirs.txt: another logger is recording in it. "
+            "Choose another name.");
+  LoggerState.LogFileName = "theirs.txt";
+  EXPECT_EQ(OutcomeOf([] { LogFile.Open(); }),
+            "InUse: Cannot write to the log theirs.txt: another logger is recording in it. "
+            "Measure in another folder, or choose another log with Saving as.");
+  EXPECT_FALSE(LogFile.IsOpen());
+  EXPECT_EQ(OutcomeOf([] { WriteLogHeader(Today(9, 30, 0)); }).substr(0, 6), "InUse:");
+  EXPECT_EQ(ReadFile("theirs.txt"), theirs);
+
+  fs::create_directory("second");
+  fs::rename("theirs.txt", "second/qez1.txt");
+  fs::current_path("second");
+  const DefaultLogStart start = CreateDefaultLog();
+  EXPECT_FALSE(start.ours);
+  EXPECT_EQ(ReadFile("qez1.txt"), theirs);
+  EXPECT_EQ(Listing("."), std::set<std::string>{"qez1.txt"});
+  close(other);
+}
+
+struct PreviousRunCase {
+  const char* name;
+  const char* locale;
+  std::string content;
+  const char* keptAs;  // nullptr: nothing worth keeping
+};
+
+void PrintTo(const PreviousRunCase& c, std::ostream* os) { *os << c.name; }
+
+class PreviousRun : public LogFileTest, public testing::WithParamInterface<PreviousRunCase> {};
+
+// The records of the previous run are kept under the time of their last record: the header's
+// date plus the midnights passed, or, where the log cannot say, the file's own time (set here
+// to 2026-12-11 08:15:30). The log is then empty and the kept copy holds every byte.
+TEST_P(PreviousRun, IsKeptUnderTheTimeItEndedBeforeTheLogIsEmptied) {
+  const PreviousRunCase& c = GetParam();
+  ScopedLocale locale(c.locale);
+  ASSERT_LOCALE(locale, c.locale);
+  WriteFile("qez1.txt", c.content);
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 11;
+  when.tm_hour = 8;
+  when.tm_min = 15;
+  when.tm_sec = 30;
+  when.tm_isdst = -1;
+  const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "qez1.txt", times, 0), 0);
+
+  const DefaultLogStart start = CreateDefaultLog();
+  EXPECT_TRUE(start.ours);
+  EXPECT_EQ(start.notKept, "");
+  EXPECT_EQ(ReadFile("qez1.txt"), "");
+  if (c.keptAs == nullptr) {
+    EXPECT_EQ(start.keptAs, "");
+    EXPECT_EQ(Listing("."), std::set<std::string>{"qez1.txt"});
+    return;
+  }
+  EXPECT_EQ(start.keptAs, c.keptAs);
+  EXPECT_EQ(ReadFile(c.keptAs), c.content);
+  struct stat kept;
+  ASSERT_EQ(stat(c.keptAs, &kept), 0);
+  EXPECT_EQ(kept.st_mtim.tv_sec, mktime(&when)) << "the copy keeps the recording's time";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, PreviousRun,
+    testing::Values(
+        PreviousRunCase{"OneDay", "C",
+                        kHeaderC + "1\t14:05:09\t+0023.4\r\n2\t14:05:11\t+0023.5\r\n",
+                        "qez1-2026-12-11_14-05-11.txt"},
+        PreviousRunCase{"PastTwoMidnights", "C",
+                        kHeaderC + "1\t23:59:58\t+0023.4\r\n2\t00:00:01\t+0023.4\r\n"
+                                   "3\t23:00:00\t+0023.4\r\n4\t00:30:00\t+0023.4\r\n",
+                        "qez1-2026-12-13_00-30-00.txt"},
+        PreviousRunCase{"GermanDate", "de_DE.UTF-8",
+                        "VELMO - Temperature saving:  11.12.2026\r\n\r\n1\t07:00:00\t+0001.0\r\n",
+                        "qez1-2026-12-11_07-00-00.txt"},
+        // No header to date it: the file's time.
+        PreviousRunCase{"NoHeader", "C",
+                        "1\t14:05:09\t+0023.4\r\n2\t14:05:11\t+0023.5\r\n"
+                        "3\t14:05:13\t+0023.5\r\n",
+                        "qez1-2026-12-11_08-15-30.txt"},
+        PreviousRunCase{"NotALog", "C", "notes of my own", "qez1-2026-12-11_08-15-30.txt"},
+        PreviousRunCase{"HeaderWithoutRecords", "C", kHeaderC + "\r\n",
+                        "qez1-2026-12-11_08-15-30.txt"},
+        // A run that recorded nothing, and an empty log, leave nothing to keep.
+        PreviousRunCase{"BareHeader", "C", kHeaderC, nullptr},
+        PreviousRunCase{"Empty", "C", "", nullptr}),
+    [](const testing::TestParamInfo<PreviousRunCase>& info) { return info.param.name; });
+
+// Where the previous run cannot be kept (its folder is read-only, the log itself is not), the
+// log is left as it was: nothing is lost, and this run's records follow the earlier ones.
+TEST_F(LogFileTest, APreviousRunThatCannotBeKeptIsLeftInTheLog) {
+  const std::string previous = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
+  fs::create_directory("ro");
+  WriteFile("ro/qez1.txt", previous);
+  fs::permissions("ro/qez1.txt", fs::perms::all);
+  fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
+                                           fs::perms::others_write));
+  const filetest::ChildResult child =
+      filetest::RunInChild([] { return filetest::DropPrivilegesIfRoot() && chdir("ro") == 0; },
+                           [] {
+                             const DefaultLogStart start = CreateDefaultLog();
+                             return std::string(start.ours ? "ours" : "theirs") + " | " +
+                                    start.keptAs + " | " + start.notKept;
+                           });
+  ASSERT_EQ(child.exitStatus, 0);
+  EXPECT_EQ(child.output,
+            "ours |  | Cannot keep the previous run's readings as qez1-2026-12-11_14-05-09.txt: "
+            "access denied.");
+  EXPECT_EQ(ReadFile("ro/qez1.txt"), previous);
+  EXPECT_EQ(Listing("ro"), std::set<std::string>{"qez1.txt"});
+}
 
 // ---- The log gone or out of reach ----
 
