@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "app/CommandLine.h"
+#include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "ui/ProgramVersion.h"
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
   SystemClock clock;
   QtUserDialogs dialogs;
   const auto form = StartLogger(dialogs, clock);
+  const EndingSignals ending([&form] { form->EndBySignal(); });
   return app.exec();
 }

@@ -31,6 +31,10 @@ AcquisitionWorker::~AcquisitionWorker() { Stop(); }
 
 void AcquisitionWorker::Start() {
   if (thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopRequested_ = false;
+  }
   thread_ = std::thread([this] { AcquisitionLoop(); });
 }
 

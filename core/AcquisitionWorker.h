@@ -22,7 +22,8 @@ class AcquisitionWorker {
   AcquisitionWorker(const AcquisitionWorker&) = delete;
   AcquisitionWorker& operator=(const AcquisitionWorker&) = delete;
 
-  // Creates the thread; its first cycle begins at once with the query.
+  // Creates the thread; its first cycle begins at once with the query. After Stop it starts
+  // the thread again, held or not as it was, with the records it holds back.
   void Start();
   // The worker stops at its next safe point and posts a Resting event when it has.
   void Hold();
@@ -34,6 +35,11 @@ class AcquisitionWorker {
   bool Running() const { return thread_.joinable(); }
   // True while the worker waits at its hold point: no exchange and no log access under way.
   bool AtRest();
+
+  // The records taken but not yet in the log (it could not be written). Only once stopped.
+  const std::deque<LogRecord>& HeldBack() const { return keeper_.HeldBackRecords(); }
+  // One more try to write them, once stopped; why it failed, or empty when all are in the log.
+  std::string LastTry() { return keeper_.LastTry(); }
 
  private:
   void AcquisitionLoop();

@@ -74,3 +74,30 @@ void RecordKeeper::Close() {
                        " can be written again; every reading held back is in it now."});
   }
 }
+
+std::string RecordKeeper::LastTry() {
+  if (pending_.empty()) return {};
+  open_ = false;
+  try {
+    try {
+      LogFile.Open();
+    } catch (const LogFileError& error) {
+      if (error.kind() != LogFileError::Kind::NotFound) throw;
+      LogFile.Create();
+    }
+    while (!pending_.empty()) {
+      const LogRecord& next = pending_.front();
+      LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
+      pending_.pop_front();
+    }
+    LogFile.Close();
+  } catch (const LogFileError& error) {
+    try {
+      LogFile.Close();
+    } catch (const LogFileError&) {
+      // The first failure is the one worth telling.
+    }
+    return error.what();
+  }
+  return {};
+}

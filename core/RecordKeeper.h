@@ -31,6 +31,12 @@ class RecordKeeper {
 
   // Records taken but not yet in the log.
   std::size_t HeldBack() const { return pending_.size(); }
+  const std::deque<LogRecord>& HeldBackRecords() const { return pending_; }
+
+  // One more try to put the records held back into the log, once the cycles have stopped
+  // (the program is ending). Tells nobody: returns why it failed, or empty when every record
+  // is in the log now.
+  std::string LastTry();
 
  private:
   enum class Failure { Open, Recreated, Write, Close };

@@ -42,6 +42,10 @@ class AnsweringDialogs : public UserDialogs {
     std::exit(1);
   }
   bool Confirm(QWidget*, const QString&) override { return true; }
+  int Choose(QWidget*, const QString&, const QString& text, const QStringList&, int) override {
+    std::fprintf(stderr, "take_screenshots: the logger asked: %s\n", qPrintable(text));
+    std::exit(1);
+  }
   QString ChooseFile(QFileDialog&) override { return logToOpen; }
   bool ChoosePrinter(QWidget*, QPrinter& printer) override {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -145,8 +149,9 @@ int main(int argc, char** argv) {
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   if (!((mode == QStringLiteral("measuring") && argc == 4) ||
         (mode == QStringLiteral("replay") && argc == 3))) {
-    std::fprintf(stderr, "usage: take_screenshots measuring OUTDIR SAMPLES\n"
-                         "       take_screenshots replay OUTDIR\n");
+    std::fprintf(stderr,
+                 "usage: take_screenshots measuring OUTDIR SAMPLES\n"
+                 "       take_screenshots replay OUTDIR\n");
     return 2;
   }
   QApplication app(argc, argv);

@@ -1,7 +1,5 @@
-// The connection button and the life of a measurement: connect, measure, hold, resume, and
-// the end of the program in any state. The button's caption is the state.
-#include <QCloseEvent>
-
+// The connection button and the life of a measurement: connect, measure, hold and resume, and
+// what each cycle hands over to show. The button's caption is the state.
 #include "core/AcquisitionWorker.h"
 #include "core/Discovery.h"
 #include "core/LoggerState.h"
@@ -28,7 +26,16 @@ void TForm1::OpenCommClick(QObject* /*sender*/) {
   const QString caption = OpenComm->text();
   if (CaptionIs(caption, "&Connect", "&Połącz")) {
     TScanProgress progress(*this, clock_);
-    ScanForMeter(MeterPortList(), progress, progress);
+    scan_ = &progress;
+    try {
+      ScanForMeter(MeterPortList(), progress, progress);
+    } catch (...) {
+      scan_ = nullptr;
+      throw;
+    }
+    scan_ = nullptr;
+    // The program was asked to end while the scan ran: it ends now the port is settled.
+    if (endRequested_) EndRequestedDuringScan();
   } else if (CaptionIs(caption, "&Measure", "&Mierz")) {
     if (LoggerState.PortHandle == kNoPort) {
       dialogs_.Message(this, QStringLiteral("Uwaga !"),
@@ -71,27 +78,6 @@ void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
   if (worker_) worker_->Resume();
   OpenComm->setText(QStringLiteral("&Hold"));
-}
-
-void TForm1::Zakocz1Click(QObject* /*sender*/) {
-  if (!dialogs_.Confirm(this, QStringLiteral("Zakończenie pomiaru i zamknięcie aplikacji?"))) {
-    return;
-  }
-  Shutdown();
-  close();
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  Shutdown();
-  event->accept();
-}
-
-void TForm1::Shutdown() {
-  if (worker_) worker_->Stop();
-  if (LoggerState.PortHandle > 0) {
-    CloseMeterPort(LoggerState.PortHandle);
-    LoggerState.PortHandle = kInvalidPort;
-  }
 }
 
 void TForm1::TakeCycleEvents() {

@@ -36,7 +36,7 @@ TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-  Shutdown();
+  EndMeasurement(false);
   if (Form1 == this) Form1 = nullptr;
 }
 

@@ -22,6 +22,7 @@ class QCPGraph;
 class QFileDialog;
 class QPrinter;
 class QSocketNotifier;
+class TScanProgress;
 class UserDialogs;
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
@@ -62,6 +63,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // change behaviours run. Called once, after creation and before the window is shown.
   void LoadSettings();
 
+  // SIGTERM or SIGINT: the program ends as Close ends it, without asking anything. Readings
+  // that still cannot be written are listed on standard error.
+  void EndBySignal();
+
   // The default handling of an error raised in an event handler: its message in a box; the
   // handler stops there and the program goes on.
   void ReportError(const std::exception& error);
@@ -89,8 +94,14 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void StartMeasuring();
   void HoldMeasuring();
   void ResumeMeasuring();
-  // Stops the worker at a safe point and closes the port; safe to call more than once.
-  void Shutdown();
+  // The end of a measurement, however the program ends: the worker stops at a safe point,
+  // the readings it could not write get one more try and the port is released. When they still
+  // cannot be written and `mayAsk`, the user may save them elsewhere, or keep the program
+  // open: false then, and the measurement goes on as it was. Once ended, always true.
+  bool EndMeasurement(bool mayAsk);
+  bool KeepHeldBackReadings(bool mayAsk);
+  void SaveHeldBackReadingsAs(const std::string& name);
+  void EndRequestedDuringScan();
 
   // Effects the worker hands over, taken on this thread in the order of its cycle.
   void TakeCycleEvents();
@@ -109,6 +120,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QSocketNotifier* mailboxNotifier_ = nullptr;
   std::unique_ptr<AcquisitionWorker> worker_;
   std::set<std::string> toldPresentation_;
+  // The scan under way, for an end of the program that must wait for it to settle.
+  TScanProgress* scan_ = nullptr;
+  bool endRequested_ = false;
+  bool endBySignal_ = false;
+  bool ended_ = false;
   bool centred_ = false;
   QString caption_;
   // The port path of a meter whose device has gone, empty while it is there.

@@ -38,6 +38,8 @@ bool TScanProgress::Attempting(int attempt, const std::string& portName) {
 
 bool TScanProgress::Cancelled() { return dialog_->wasCanceled(); }
 
+void TScanProgress::Cancel() { dialog_->cancel(); }
+
 void TScanProgress::ShowMessage(const std::string& title, const std::string& text,
                                 const std::string& details) {
   dialog_->hide();

@@ -24,6 +24,9 @@ class TScanProgress : public DiscoveryView, public Clock {
   void SetConnectionCaption(const std::string& caption) override;
   void SetTimeAxisAutomatic(bool on) override;
 
+  // Ends the scan as the dialog's Cancel does.
+  void Cancel();
+
   // Clock: the form's clock, waited in short slices with the events handled between them.
   DateTime Now() override;
   void Sleep(int milliseconds) override;

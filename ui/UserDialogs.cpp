@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 void QtUserDialogs::Message(QWidget* parent, const QString& title, const QString& text,
                             const QString& details) {
@@ -25,6 +26,21 @@ bool QtUserDialogs::Confirm(QWidget* parent, const QString& text) {
   box.setDefaultButton(QMessageBox::Yes);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+int QtUserDialogs::Choose(QWidget* parent, const QString& title, const QString& text,
+                          const QStringList& buttons, int escape) {
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> added;
+  for (int i = 0; i < buttons.size(); ++i) {
+    added << box.addButton(buttons[i],
+                           i == escape ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+  }
+  if (!added.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(added.constFirst()));
+  if (escape >= 0 && escape < added.size()) box.setEscapeButton(added[escape]);
+  box.exec();
+  const int pressed = static_cast<int>(added.indexOf(box.clickedButton()));
+  return pressed < 0 ? escape : pressed;
 }
 
 QString QtUserDialogs::ChooseFile(QFileDialog& dialog) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QPrinter;
@@ -20,6 +21,10 @@ class UserDialogs {
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // A Yes/No question with a question-mark icon, Yes on Enter and No on Escape.
   virtual bool Confirm(QWidget* parent, const QString& text) = 0;
+  // A warning with a button for each of `buttons`, the first answering Enter; the index of the
+  // button pressed, `escape` for the Escape key or the window's close button.
+  virtual int Choose(QWidget* parent, const QString& title, const QString& text,
+                     const QStringList& buttons, int escape) = 0;
   // Runs a prepared file dialog; the chosen name, or empty when cancelled.
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
   // Runs the print dialog for the printer; true when the user confirmed it.
@@ -35,6 +40,8 @@ class QtUserDialogs : public UserDialogs {
                const QString& details = QString()) override;
   void Error(QWidget* parent, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& text) override;
+  int Choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+             int escape) override;
   QString ChooseFile(QFileDialog& dialog) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
   void Beep() override;

@@ -1,8 +1,13 @@
 // The logger as its own process: killed without warning in the middle of a measurement (as
 // a power cut would end it), the log holds every record of the finished cycles and no broken
-// line; and a second copy started beside a measuring one cannot take its port.
+// line; ended by SIGTERM or SIGINT, it ends as Close does and frees its port; and a second
+// copy started beside a measuring one takes neither its port nor its log.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/types.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <chrono>
@@ -13,54 +18,16 @@
 #include <string>
 #include <vector>
 
+#include "core/SerialLink.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
+#include "tests/support/LoggerProcess.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
 
 using templogger::test::MeterSim;
 
 namespace {
-
-// One copy of the logger, started in `workDir` with `ports` as its port list, pressing its
-// connection button once per "press" in `args`.
-class Logger {
- public:
-  Logger(const std::string& workDir, const std::string& ports, const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("TEMPLOGGER_PORTS"), QString::fromStdString(ports));
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(QString::fromStdString(workDir));
-    process_.start(QStringLiteral(LOGGER_DRIVER_PATH), args);
-  }
-  ~Logger() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-
-  // True once it has printed `line` exactly; the output read so far is kept in Output().
-  bool Await(const QString& line, int timeoutMs = 20000) {
-    return WaitUntil(
-        [&] {
-          output_ += QString::fromUtf8(process_.readAllStandardOutput());
-          return output_.split('\n').contains(line);
-        },
-        timeoutMs);
-  }
-  const QString& Output() const { return output_; }
-  void Kill() {
-    ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
-    process_.waitForFinished(5000);
-  }
-  bool Running() const { return process_.state() == QProcess::Running; }
-
- private:
-  QProcess process_;
-  QString output_;
-};
 
 // The number of complete records, after checking that every line is whole and numbered on.
 int WholeRecords(const std::string& log) {
@@ -84,7 +51,7 @@ class PowerCut : public testing::TestWithParam<KillAt> {};
 TEST_P(PowerCut, EveryRecordOfTheFinishedCyclesIsInTheLog) {
   TempWorkDir dir;
   MeterSim meter(METERSIM_PATH, {"--temp", "24.6"});
-  Logger logger(dir.Path().string(), meter.linkPath(), {"press", "press"});
+  LoggerProcess logger(dir.Path().string(), meter.linkPath(), {"press", "press"});
   ASSERT_TRUE(logger.Await(QStringLiteral("caption &Hold"))) << logger.Output().toStdString();
   const std::string log = dir.File("qez1.txt");
 
@@ -144,10 +111,10 @@ TEST(TwoCopies, TheSecondCannotTakeThePortTheFirstHolds) {
   std::filesystem::create_directory(dir.File("first"));
   std::filesystem::create_directory(dir.File("second"));
   MeterSim meter(METERSIM_PATH, {"--temp", "20.1"});
-  Logger first(dir.File("first"), meter.linkPath(), {"press", "press"});
+  LoggerProcess first(dir.File("first"), meter.linkPath(), {"press", "press"});
   ASSERT_TRUE(first.Await(QStringLiteral("samples 1"))) << first.Output().toStdString();
 
-  Logger second(dir.File("second"), meter.linkPath(), {"press"});
+  LoggerProcess second(dir.File("second"), meter.linkPath(), {"press"});
   ASSERT_TRUE(second.Await(QStringLiteral("caption &Connect"))) << second.Output().toStdString();
   EXPECT_TRUE(second.Output().contains(QStringLiteral("message Warning !|Device not responding ")))
       << second.Output().toStdString();
@@ -160,5 +127,72 @@ TEST(TwoCopies, TheSecondCannotTakeThePortTheFirstHolds) {
   EXPECT_GE(WholeRecords(ReadFile(dir.File("first/qez1.txt"))), 3);
   EXPECT_EQ(ReadFile(dir.File("second/qez1.txt")), "") << "the second never measured";
 }
+
+// A second copy started in the folder where the first records: the first's log keeps every
+// byte, header and records alike, and the second says why it cannot measure there.
+TEST(TwoCopies, TheSecondInTheSameFolderLeavesTheLogAlone) {
+  TempWorkDir dir;
+  MeterSim meter(METERSIM_PATH, {"--temp", "20.1"});
+  MeterSim other(METERSIM_PATH, {"--temp", "30.2"});
+  LoggerProcess first(dir.Path().string(), meter.linkPath(), {"press", "press"});
+  ASSERT_TRUE(first.Await(QStringLiteral("samples 1"))) << first.Output().toStdString();
+
+  LoggerProcess second(dir.Path().string(), other.linkPath(), {"press", "press"});
+  ASSERT_TRUE(second.AwaitStart(QStringLiteral("caption "))) << second.Output().toStdString();
+  EXPECT_TRUE(second.Output().contains(
+      QStringLiteral("message Logger|Another logger is recording in this folder, into qez1.txt.")))
+      << second.Output().toStdString();
+  // Its button is disabled: the presses start nothing.
+  EXPECT_FALSE(second.Output().contains(QStringLiteral("Identifing device")));
+  EXPECT_TRUE(second.Output().contains(QStringLiteral("caption &Connect")));
+
+  ASSERT_TRUE(first.Await(QStringLiteral("samples 4"))) << first.Output().toStdString();
+  first.Kill();
+  const std::string log = ReadFile(dir.File("qez1.txt"));
+  ASSERT_EQ(log.rfind("VELMO - Temperature saving:  ", 0), 0u) << "the header is still there";
+  EXPECT_GE(WholeRecords(log), 4);
+  EXPECT_EQ(log.find("+0030.2"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+      << "nothing kept, nothing added";
+}
+
+// Whether the terminal at `path` is in exclusive use, as an ended logger must not leave it.
+bool ExclusiveUse(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return true;  // refused: as bad
+  int exclusive = 0;
+  const bool asked = ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+  close(fd);
+  return !asked || exclusive != 0;
+}
+
+class EndedBySignal : public testing::TestWithParam<int> {};
+
+// SIGTERM (a logout) and SIGINT (Ctrl-C) end the logger as Close does: at once, with every
+// record whole, and with the port out of exclusive use and unlocked, so the next program can
+// take it.
+TEST_P(EndedBySignal, EndsAsCloseDoesAndFreesThePort) {
+  TempWorkDir dir;
+  MeterSim meter(METERSIM_PATH, {"--temp", "24.6", "--delay", "300"});
+  LoggerProcess logger(dir.Path().string(), meter.linkPath(), {"press", "press"});
+  ASSERT_TRUE(logger.Await(QStringLiteral("samples 2"))) << logger.Output().toStdString();
+  ASSERT_TRUE(ExclusiveUse(meter.linkPath())) << "in use while measuring";
+
+  logger.Signal(GetParam());
+  ASSERT_TRUE(logger.AwaitExit(10000)) << "ended within a cycle";
+  EXPECT_TRUE(logger.ExitedNormally());
+  EXPECT_EQ(logger.ExitStatus(), 0);
+  EXPECT_EQ(logger.ErrorOutput().indexOf(QStringLiteral("lost")), -1);
+  EXPECT_GE(WholeRecords(ReadFile(dir.File("qez1.txt"))), 2);
+  EXPECT_FALSE(ExclusiveUse(meter.linkPath()));
+  const int again = OpenMeterPort({meter.linkPath()}, 1);
+  EXPECT_GT(again, 0) << "the port is free";
+  CloseMeterPort(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Term" : "Int");
+                         });
 
 }  // namespace

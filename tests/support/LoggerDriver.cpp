@@ -2,7 +2,8 @@
 // the program's own start-up and window, with the connection button pressed once for every
 // "press" on the command line, and every message box written to standard output instead of
 // waiting for a person. It prints "caption <text>" after each press and "samples <n>" each
-// time the sample count moves, then runs until it is killed or terminated.
+// time the sample count moves, then runs until it is killed, or ends as the program does on
+// SIGTERM or SIGINT.
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/LoggerState.h"
@@ -35,6 +37,11 @@ class PrintedDialogs : public UserDialogs {
     Say("confirm", text);
     return true;
   }
+  int Choose(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+             int escape) override {
+    Say("choose", title + QStringLiteral("|") + text + QStringLiteral("|") + buttons.join('|'));
+    return escape;
+  }
   QString ChooseFile(QFileDialog&) override { return QString(); }
   bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
   void Beep() override { Say("beep", QString()); }
@@ -50,6 +57,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   PrintedDialogs dialogs;
   const auto form = StartLogger(dialogs, clock);
+  const EndingSignals ending([&form] { form->EndBySignal(); });
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "press") == 0) form->OpenComm->click();
     Say("caption", form->OpenComm->text());

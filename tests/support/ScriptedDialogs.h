@@ -14,7 +14,7 @@
 class ScriptedDialogs : public UserDialogs {
  public:
   struct Shown {
-    QString kind;  // "message", "error", "confirm"
+    QString kind;  // "message", "error", "confirm", "choose" (details: the buttons)
     QString title;
     QString text;
     QString details;
@@ -31,6 +31,14 @@ class ScriptedDialogs : public UserDialogs {
   bool Confirm(QWidget*, const QString& text) override {
     shown.push_back({QStringLiteral("confirm"), QString(), text, QString()});
     return confirmAnswer;
+  }
+  int Choose(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+             int escape) override {
+    shown.push_back({QStringLiteral("choose"), title, text, buttons.join('|')});
+    if (choices.empty()) return escape;
+    const int answer = choices.front();
+    choices.pop_front();
+    return answer;
   }
   QString ChooseFile(QFileDialog& dialog) override {
     lastFileDialog = &dialog;
@@ -58,6 +66,7 @@ class ScriptedDialogs : public UserDialogs {
   std::vector<Shown> shown;
   bool confirmAnswer = false;
   std::deque<QString> fileAnswers;  // empty string = cancel
+  std::deque<int> choices;          // the buttons pressed; Escape once they run out
   bool printAnswer = false;
   std::function<void(QPrinter&)> preparePrinter;
   std::function<void(const QString&, const QString&)> onMessage;

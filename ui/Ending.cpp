@@ -1,0 +1,149 @@
+// The end of the program, however it comes: Close answered Yes, the window's close button, or
+// SIGTERM and SIGINT (a logout, Ctrl-C). The worker stops at a safe point, the readings it
+// could not write get one more try, and the port is released, its exclusive use cleared, so
+// that the next program can open it.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <cstdio>
+#include <filesystem>
+
+#include "core/AcquisitionWorker.h"
+#include "core/LoggerState.h"
+#include "core/SerialLink.h"
+#include "files/LocaleFormats.h"
+#include "files/LogFile.h"
+#include "ui/RS_23.h"
+#include "ui/ScanProgress.h"
+#include "ui/UserDialogs.h"
+
+namespace {
+
+enum Choice { kSaveThem, kKeepOpen, kLoseThem };
+
+QString Readings(std::size_t count) {
+  return count == 1 ? QStringLiteral("1 reading") : QStringLiteral("%1 readings").arg(count);
+}
+
+}  // namespace
+
+void TForm1::Zakocz1Click(QObject* /*sender*/) {
+  if (!dialogs_.Confirm(this, QStringLiteral("Zakończenie pomiaru i zamknięcie aplikacji?"))) {
+    return;
+  }
+  if (!EndMeasurement(true)) return;
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (scan_ != nullptr) {
+    // The scan holds a port open on this thread: it is cancelled, and the window closes once
+    // it has settled.
+    endRequested_ = true;
+    scan_->Cancel();
+    event->ignore();
+    return;
+  }
+  if (!EndMeasurement(true)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TForm1::EndBySignal() {
+  endBySignal_ = true;
+  if (scan_ != nullptr) {
+    endRequested_ = true;
+    scan_->Cancel();
+    return;
+  }
+  EndMeasurement(false);
+  close();
+  QCoreApplication::quit();
+}
+
+void TForm1::EndRequestedDuringScan() {
+  endRequested_ = false;
+  if (endBySignal_) {
+    EndBySignal();
+  } else {
+    close();
+  }
+}
+
+bool TForm1::EndMeasurement(bool mayAsk) {
+  if (ended_) return true;
+  if (worker_) {
+    worker_->Stop();
+    if (!KeepHeldBackReadings(mayAsk)) {
+      if (ended_) return true;  // ended meanwhile by a signal
+      // Kept open: the measurement goes on, held or running as it was.
+      worker_->Start();
+      return false;
+    }
+  }
+  if (LoggerState.PortHandle > 0) {
+    CloseMeterPort(LoggerState.PortHandle);
+    LoggerState.PortHandle = kInvalidPort;
+  }
+  ended_ = true;
+  return true;
+}
+
+bool TForm1::KeepHeldBackReadings(bool mayAsk) {
+  std::string why = worker_->LastTry();
+  while (!ended_ && !worker_->HeldBack().empty()) {
+    const std::size_t count = worker_->HeldBack().size();
+    const QString log = QString::fromLocal8Bit(LoggerState.LogFileName);
+    if (!mayAsk) {
+      // Nobody to ask (a logout): the readings go where a session keeps what programs say.
+      std::fprintf(stderr,
+                   "templogger: %zu reading(s) could not be written to the log %s and "
+                   "are lost: %s\n",
+                   count, LoggerState.LogFileName.c_str(), why.c_str());
+      for (const LogRecord& record : worker_->HeldBack()) {
+        std::fprintf(stderr, "%d\t%s\t%s\n", record.count, FormatLongTime(record.time).c_str(),
+                     record.reading.c_str());
+      }
+      return true;
+    }
+    const int choice = dialogs_.Choose(
+        this, QStringLiteral("Logger"),
+        QStringLiteral("%1 could not be written to the log %2: %3\n\nThey will be lost if the "
+                       "logger closes now. Save them with the log in another file, or keep the "
+                       "logger open until the log can be written again.")
+            .arg(Readings(count), log, QString::fromLocal8Bit(why)),
+        {QStringLiteral("Save them as..."), QStringLiteral("Keep the logger open"),
+         QStringLiteral("Close and lose them")},
+        kKeepOpen);
+    if (choice == kLoseThem) return true;
+    if (choice != kSaveThem) return false;
+    const QString name = dialogs_.ChooseFile(*SaveDialog1);
+    if (name.isEmpty()) continue;
+    try {
+      SaveHeldBackReadingsAs(name.toStdString());
+    } catch (const std::exception& error) {
+      ReportError(error);
+    }
+    why = worker_->LastTry();
+  }
+  return true;
+}
+
+void TForm1::SaveHeldBackReadingsAs(const std::string& name) {
+  try {
+    SaveLogAs(name);
+  } catch (const LogFileError& error) {
+    // A log that has gone cannot be copied: the readings held back start a new log there
+    // instead, unless something is already at that name.
+    std::error_code ignored;
+    if (error.kind() != LogFileError::Kind::NotFound ||
+        std::filesystem::exists(LoggerState.LogFileName, ignored) ||
+        std::filesystem::symlink_status(name, ignored).type() !=
+            std::filesystem::file_type::not_found) {
+      throw;
+    }
+    LoggerState.LogFileName = name;
+  }
+  SetCaption(QStringLiteral("Logger.     ") + QString::fromLocal8Bit(LoggerState.LogFileName));
+}
