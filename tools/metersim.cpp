@@ -49,6 +49,9 @@ struct Options {
   std::optional<int> shortLen;
   std::optional<int> longLen;
   bool noise = false;
+  std::optional<std::string> text;  // answered instead of the reading
+  int textFirst = 0;                // 1-based query number; 0: --text answers every query
+  int textCount = 0;
   std::optional<std::uint64_t> seed;
   bool verbose = false;
 };
@@ -152,6 +155,11 @@ void printHelp() {
       "  --long N             make each reply N bytes long (up to %d): the reading, then the\n"
       "                       digits 0123456789 over and over, then CR.\n"
       "  --noise              reply with 1 to 20 random bytes (never NUL) instead of a reading.\n"
+      "  --text TEXT          reply TEXT + CR instead of a reading, e.g. ERR for a meter that\n"
+      "                       reports a fault.\n"
+      "  --text-queries FIRST:COUNT\n"
+      "                       reply --text only to queries FIRST to FIRST+COUNT-1, the reading\n"
+      "                       to the others.\n"
       "  --seed S             seed for --noise, to repeat a run exactly (default: random; shown\n"
       "                       by --verbose).\n"
       "  --verbose            log on stderr what is received (rx) and sent (tx).\n"
@@ -195,6 +203,21 @@ int parseIntOption(const char* option, const char* text, int min, int max) {
   return static_cast<int>(*value);
 }
 
+// FIRST:COUNT of a query-range option, both at least 1.
+void parseQueryRange(const char* option, const char* arg, int& first, int& count) {
+  const std::string_view text = arg;
+  const auto colon = text.find(':');
+  const auto parsedFirst = parseNumber<int>(text.substr(0, colon));
+  const auto parsedCount =
+      colon == std::string_view::npos ? std::nullopt : parseNumber<int>(text.substr(colon + 1));
+  if (!parsedFirst || !parsedCount || *parsedFirst < 1 || *parsedCount < 1) {
+    usageError(std::string(option) + " expects FIRST:COUNT with both at least 1, e.g. 3:2, not '" +
+               arg + "'");
+  }
+  first = *parsedFirst;
+  count = *parsedCount;
+}
+
 Options parseOptions(int argc, char** argv) {
   enum {
     kLink = 1000,
@@ -206,6 +229,8 @@ Options parseOptions(int argc, char** argv) {
     kShort,
     kLong,
     kNoise,
+    kText,
+    kTextQueries,
     kSeed,
     kVerbose,
     kHelp
@@ -220,6 +245,8 @@ Options parseOptions(int argc, char** argv) {
       {"short", required_argument, nullptr, kShort},
       {"long", required_argument, nullptr, kLong},
       {"noise", no_argument, nullptr, kNoise},
+      {"text", required_argument, nullptr, kText},
+      {"text-queries", required_argument, nullptr, kTextQueries},
       {"seed", required_argument, nullptr, kSeed},
       {"verbose", no_argument, nullptr, kVerbose},
       {"help", no_argument, nullptr, kHelp},
@@ -264,22 +291,9 @@ Options parseOptions(int argc, char** argv) {
       case kSilent:
         opt.silent = true;
         break;
-      case kSilentQueries: {
-        const std::string_view text = arg;
-        const auto colon = text.find(':');
-        const auto first = parseNumber<int>(text.substr(0, colon));
-        const auto count = colon == std::string_view::npos
-                               ? std::nullopt
-                               : parseNumber<int>(text.substr(colon + 1));
-        if (!first || !count || *first < 1 || *count < 1) {
-          usageError(std::string("--silent-queries expects FIRST:COUNT with both at least 1, "
-                                 "e.g. 3:2, not '") +
-                     arg + "'");
-        }
-        opt.silentFirst = *first;
-        opt.silentCount = *count;
+      case kSilentQueries:
+        parseQueryRange("--silent-queries", arg, opt.silentFirst, opt.silentCount);
         break;
-      }
       case kShort:
         opt.shortLen = parseIntOption("--short", arg, 0, kMaxReplyBytes);
         break;
@@ -288,6 +302,13 @@ Options parseOptions(int argc, char** argv) {
         break;
       case kNoise:
         opt.noise = true;
+        break;
+      case kText:
+        if (std::strchr(arg, '\r') != nullptr) usageError("--text cannot hold a CR");
+        opt.text = arg;
+        break;
+      case kTextQueries:
+        parseQueryRange("--text-queries", arg, opt.textFirst, opt.textCount);
         break;
       case kSeed: {
         const auto value = parseNumber<std::uint64_t>(arg);
@@ -309,9 +330,11 @@ Options parseOptions(int argc, char** argv) {
   }
   if (optind < argc) usageError(std::string("unexpected argument '") + argv[optind] + "'");
   if (opt.link.empty()) usageError("--link PATH is required");
-  if ((opt.shortLen ? 1 : 0) + (opt.longLen ? 1 : 0) + (opt.noise ? 1 : 0) > 1) {
-    usageError("--short, --long and --noise cannot be combined");
+  if ((opt.shortLen ? 1 : 0) + (opt.longLen ? 1 : 0) + (opt.noise ? 1 : 0) + (opt.text ? 1 : 0) >
+      1) {
+    usageError("--short, --long, --noise and --text cannot be combined");
   }
+  if (opt.textFirst > 0 && !opt.text) usageError("--text-queries needs --text");
   if (opt.longLen) {
     const int normal = static_cast<int>(formatReading(opt.model, 0.0).size());
     if (*opt.longLen < normal) {
@@ -568,6 +591,10 @@ class Meter {
       std::string bytes(static_cast<size_t>(length(rng_)), '\0');
       for (char& c : bytes) c = static_cast<char>(byte(rng_));
       return bytes;
+    }
+    if (opt_.text && (opt_.textFirst == 0 ||
+                      (queries_ >= opt_.textFirst && queries_ - opt_.textFirst < opt_.textCount))) {
+      return *opt_.text + '\r';
     }
     std::string reply = formatReading(opt_.model, temperature());
     if (opt_.shortLen) reply.resize(std::min(reply.size(), static_cast<size_t>(*opt_.shortLen)));

@@ -264,6 +264,20 @@ TEST(metersim, SilentQueriesSkipsTheNumberedOnes) {
   EXPECT_EQ(port.listen(), "");
 }
 
+// A meter reporting a fault: its text in place of the reading, to every query or to some.
+TEST(metersim, TextRepliesInPlaceOfTheReading) {
+  {
+    MeterSim sim(METERSIM_PATH, {"--text", "ERR"});
+    Port port(sim.linkPath());
+    EXPECT_EQ(port.ask(), "ERR\r");
+    EXPECT_EQ(port.ask(), "ERR\r");
+  }
+  MeterSim sim(METERSIM_PATH, {"--temp", "20", "--text", "E-1", "--text-queries", "2:2"});
+  Port port(sim.linkPath());
+  const char* const replies[] = {"+0020.0\r", "E-1\r", "E-1\r", "+0020.0\r"};
+  for (size_t i = 0; i < std::size(replies); ++i) EXPECT_EQ(port.ask(), replies[i]) << i + 1;
+}
+
 TEST(metersim, Sigusr1TogglesSilence) {
   MeterSim sim(METERSIM_PATH, {"--temp", "20"});
   Port port(sim.linkPath());
@@ -393,7 +407,7 @@ TEST(metersimCommandLine, HelpDescribesEveryOption) {
   EXPECT_EQ(run.code, 0);
   for (const char* option :
        {"--link", "--model", "--temp", "--delay", "--silent", "--silent-queries", "--short",
-        "--long", "--noise", "--seed", "--verbose", "SIGUSR1"}) {
+        "--long", "--noise", "--text", "--text-queries", "--seed", "--verbose", "SIGUSR1"}) {
     EXPECT_NE(run.output.find(option), std::string::npos) << option;
   }
 }
@@ -413,6 +427,9 @@ TEST(metersimCommandLine, BadOptionsExitWithStatus2AndSayWhy) {
       {"--link /tmp/x --silent-queries 0:2", "--silent-queries"},
       {"--link /tmp/x --long 5", "--long"},
       {"--link /tmp/x --short 2 --noise", "--noise"},
+      {"--link /tmp/x --text ERR --noise", "--text"},
+      {"--link /tmp/x --text-queries 2:1", "--text"},
+      {"--link /tmp/x --text E --text-queries 2", "--text-queries"},
       {"--link /tmp/x --seed", "--seed"},
       {"--link /tmp/x extra", "extra"},
   };
