@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "found."},
         // Fails only at the rename, after the copy was made.
         FailedSaveCase{"DestinationIsAFolder", "qez1.txt", "adir",
-                       "Other: Cannot save the log as adir: Is a directory."},
+                       "Other: Cannot save the log as adir: it is a folder, not a file."},
         FailedSaveCase{"CurrentLogGone", "gone.txt", "saved.txt",
                        "NotFound: Cannot open the log gone.txt: it was not found (deleted or "
                        "moved away)."}),

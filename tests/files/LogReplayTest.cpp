@@ -368,7 +368,7 @@ TEST_F(LogReplayTest, MissingFileThrowsNamingIt) {
 TEST_F(LogReplayTest, FolderThrowsNamingIt) {
   fs::create_directory("adir");
   EXPECT_EQ(filetest::OutcomeOf([] { ReadLogForReplay("adir"); }),
-            "Other: Cannot read the log adir: Is a directory.");
+            "Other: Cannot read the log adir: it is a folder, not a file.");
 }
 
 // A pipe that runs dry without being closed: reading it fails with EAGAIN after the bytes

@@ -152,7 +152,7 @@ TEST_F(SettingsFileTest, FolderInsteadOfTheFileThrowsNamingIt) {
     ReadSettingsFile(kSettingsFileName);
     FAIL() << "no error";
   } catch (const SettingsError& e) {
-    EXPECT_STREQ(e.what(), "Cannot read the settings from config.kav: Is a directory.");
+    EXPECT_STREQ(e.what(), "Cannot read the settings from config.kav: it is a folder, not a file.");
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(SettingsFileTest, FromADescriptorReadsFromWhereItStandsAndLeavesItOpen) {
     ReadSettingsFile(dir, "named.kav");
     ADD_FAILURE() << "no error";
   } catch (const SettingsError& e) {
-    EXPECT_STREQ(e.what(), "Cannot read the settings from named.kav: Is a directory.");
+    EXPECT_STREQ(e.what(), "Cannot read the settings from named.kav: it is a folder, not a file.");
   }
   close(dir);
 }
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "found."},
         // Fails only at the rename, after the new file was written.
         FailedSaveCase{"PathIsAFolder", "adir",
-                       "Cannot save the settings to adir: Is a directory."}),
+                       "Cannot save the settings to adir: it is a folder, not a file."}),
     [](const testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
 
 // The new content cannot be written whole: the old file stays, and no part of the new one.
