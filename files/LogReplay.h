@@ -7,8 +7,10 @@
 // 24-hour format writes it, is read from fixed columns: the time in k + 3 to k + 10, the
 // sign in k + 12 and the number in the six columns after it. A time of another width, such as
 // the 12-hour "02:05:09 PM", is the field from column k + 3 to the next TAB, and the sign
-// follows that TAB. Times are parsed with the locale's long time format; the first record
-// whose time does not parse stops the replay with "'<time>' is not a valid time".
+// follows that TAB; a line without that TAB, or with a TAB in column k + 3 itself (as after a
+// seven-digit count), is read from the fixed columns. Times are parsed with the locale's long
+// time format; the first record whose time does not parse stops the replay with
+// "'<time>' is not a valid time".
 #pragma once
 
 #include <cstdint>
