@@ -5,7 +5,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -35,12 +37,15 @@ class LineReader {
  public:
   enum class Got { Line, End, Error };
 
-  explicit LineReader(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
+  LineReader(int fd, std::uint64_t fileSize, const ReplayProgress& progress)
+      : fd_(fd), fileSize_(fileSize), progress_(progress), buffer_(new char[kCapacity]) {}
 
   // The next line, valid until the following call. End when no byte is left; Error, with
-  // error(), when a read fails, the line it fell in being lost.
+  // error(), when a read fails or the progress callback cancels, the line it fell in being
+  // lost.
   Got Next(std::string_view& line);
   int error() const { return error_; }
+  bool cancelled() const { return cancelled_; }
 
  private:
   // Room for a block behind the kept start of a line that runs on past the block's end.
@@ -50,10 +55,14 @@ class LineReader {
   bool SkipRestOfLine();
 
   int fd_;
+  std::uint64_t fileSize_;
+  const ReplayProgress& progress_;
+  std::uint64_t bytesRead_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;  // start of the next line
   std::size_t end_ = 0;  // end of the bytes read
   bool atEof_ = false;
+  bool cancelled_ = false;
   int error_ = 0;
   char longLine_[kLineLimit];  // the kept part of a line whose skipping refills the buffer
 };
@@ -72,6 +81,13 @@ bool LineReader::Fill() {
     return false;
   }
   end_ += got;
+  bytesRead_ += got;
+  // Once a block: a file of gigabytes keeps the caller's window alive and can be given up.
+  if (progress_ && !progress_(bytesRead_, fileSize_)) {
+    cancelled_ = true;
+    error_ = ECANCELED;
+    return false;
+  }
   return true;
 }
 
@@ -140,6 +156,30 @@ std::size_t FieldShift(std::string_view line) {
   return 5;
 }
 
+// A record's time text and the column of its reading's sign (columns from 1).
+struct RecordFields {
+  std::string_view time;
+  std::size_t signColumn;
+};
+
+// The 24-hour formats write eight-character times, read from fixed columns: the time in
+// k + 3 to k + 10, the sign in k + 12, whatever those columns hold. A time of another width
+// (the 12-hour "02:05:09 PM", or a format shorter than eight) is found by its closing TAB
+// instead: when column k + 3 starts a field that a TAB ends anywhere but in column k + 11,
+// that field is the time and the sign follows its TAB. A TAB in column k + 3 itself, as after
+// a seven-digit count, still stops the replay as it always has.
+RecordFields FieldsOf(std::string_view line) {
+  const std::size_t k = FieldShift(line);
+  const std::size_t timeStart = k + 2;  // index of column k + 3
+  if (timeStart < line.size() && line[timeStart] != '\t') {
+    const std::size_t tab = line.find('\t', timeStart);
+    if (tab != std::string_view::npos && tab != k + 10) {
+      return {line.substr(timeStart, tab - timeStart), tab + 2};
+    }
+  }
+  return {Columns(line, k + 3, 8), k + 12};
+}
+
 // The reading of a record, as ConvertReading gives it, quicker for the shape the logger
 // writes (a million of them in a full log): six characters of digits with at most one "."
 // among them are a whole number divided by a power of ten. Both are exact doubles, so the one
@@ -164,7 +204,8 @@ double ReadingValue(std::string_view text) {
 
 // strptime lets whitespace such as a TAB stand before each number of a time. In a record that
 // means the fields are not where the count put them, as after a seven-digit count, whose TAB
-// then opens the time text: such a record is not read as a time.
+// then opens the time text: such a record is not read as a time, nor is one with another
+// control character in its time.
 bool HasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -178,6 +219,16 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
+// What the point of a reading that is no temperature gets: one NaN for all of them, so that
+// the chart breaks its line there.
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+ReplayResult Cancelled() {
+  ReplayResult result;
+  result.cancelled = true;
+  return result;
+}
+
 ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t sizeHint) {
   ReplayResult result;
   std::string_view line;
@@ -187,6 +238,7 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
   for (int header = 1; header <= 2; ++header) {
     const LineReader::Got got = reader.Next(line);
     if (got == LineReader::Got::Error) {
+      if (reader.cancelled()) return Cancelled();
       throw MakeLogFileError("read the log", name, reader.error());
     }
     if (header == 1 && got == LineReader::Got::Line) {
@@ -205,21 +257,21 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     if (got == LineReader::Got::End) break;
     ++result.recordsRead;
     if (got == LineReader::Got::Error) {
+      if (reader.cancelled()) return Cancelled();
       result.error = MakeLogFileError("read the log", name, reader.error()).what();
       break;
     }
 
-    const std::size_t k = FieldShift(line);
-    const std::string_view timeText = Columns(line, k + 3, 8);
+    const RecordFields fields = FieldsOf(line);
     double time = 0.0;
-    if (HasControlCharacter(timeText) || !ParseLongTime(timeText, time)) {
-      result.error = "'" + Printable(timeText) + "' is not a valid time";
+    if (HasControlCharacter(fields.time) || !ParseLongTime(fields.time, time)) {
+      result.error = "'" + Printable(fields.time) + "' is not a valid time";
       break;
     }
     result.titleSet = true;
 
     // A record without its sign column gives no point and leaves the days as they were.
-    const std::size_t signColumn = k + 12;
+    const std::size_t signColumn = fields.signColumn;
     if (line.size() < signColumn || line[signColumn - 1] == '\0') continue;
 
     // A time earlier than the one before means a new day: midnight, or the clock set back.
@@ -230,6 +282,8 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     // Anything but "+" in the sign column makes the reading negative; stored logs rely on it.
     double value = ReadingValue(Columns(line, signColumn + 1, 6));
     if (line[signColumn - 1] != '+') value = -value;
+    // "ERR" or "+9e9999" is logged as it came, but is no temperature: the line breaks there.
+    if (!IsTemperature(value)) value = kGap;
 
     result.xs.push_back(x);
     result.ys.push_back(value);
@@ -241,17 +295,19 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
 
 }  // namespace
 
-ReplayResult ReadLogForReplay(int fd, const std::string& name) {
+ReplayResult ReadLogForReplay(int fd, const std::string& name, const ReplayProgress& progress) {
   off_t size = 0;
-  if (FileSize(fd, size) != 0 || size < 0) size = 0;  // only a hint for the reservation
-  LineReader reader(fd);
+  if (FileSize(fd, size) != 0 || size < 0) size = 0;  // a hint for the reservation and progress
+  LineReader reader(fd, static_cast<std::uint64_t>(size), progress);
   return Replay(reader, name, static_cast<std::size_t>(size));
 }
 
-ReplayResult ReadLogForReplay(const std::string& path) {
+ReplayResult ReadLogForReplay(const std::string& path, const ReplayProgress& progress) {
   UniqueFd fd;
-  const int error = OpenFd(path.c_str(), O_RDONLY, 0, fd);
+  // Not blocking on the open, and refused unless it is a regular file: a named pipe would
+  // wait for a writer and /dev/zero never ends.
+  const int error = OpenRegularFd(path.c_str(), O_RDONLY, 0, fd);
   if (error != 0) throw MakeLogFileError("open the log", path, error);
   // Read-only: closing cannot lose anything, so its result does not matter.
-  return ReadLogForReplay(fd.Get(), path);
+  return ReadLogForReplay(fd.Get(), path, progress);
 }

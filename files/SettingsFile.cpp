@@ -3,6 +3,7 @@
 #include "files/SettingsFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -34,9 +35,20 @@ constexpr std::size_t kTokenLimit = 64;
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
+// Ten short lines take a few hundred bytes; past this a file is something else, and reading
+// all of it line by line would keep the window from opening for as long as it lasts.
+constexpr std::uint64_t kMostSettingsBytes = 1024 * 1024;
+
+constexpr std::string_view kLoad = "read the settings from";
+
 [[noreturn]] void Fail(std::string_view action, const std::string& path, int error,
                        FileRole role = FileRole::Existing) {
   throw SettingsError(MakeLogFileError(action, path, error, role).what());
+}
+
+[[noreturn]] void FailTooLarge(const std::string& path) {
+  throw SettingsError("Cannot " + std::string(kLoad) + " " + path +
+                      ": it is far too large to be a settings file (more than 1 MiB).");
 }
 
 // ---- Saving ----
@@ -132,7 +144,10 @@ class ByteReader {
   bool Fill() {
     std::size_t got = 0;
     const int error = ReadSome(fd_, buffer_.get(), kBufferSize, got);
-    if (error != 0) Fail("read the settings from", path_, error);
+    if (error != 0) Fail(kLoad, path_, error);
+    // Also for a file that grows while it is read, or whose size said nothing.
+    total_ += got;
+    if (total_ > kMostSettingsBytes) FailTooLarge(path_);
     pos_ = 0;
     end_ = got;
     return got > 0;
@@ -141,6 +156,7 @@ class ByteReader {
   static constexpr std::size_t kBufferSize = 64 * 1024;
   int fd_;
   const std::string& path_;
+  std::uint64_t total_ = 0;
   std::unique_ptr<char[]> buffer_{new char[kBufferSize]};
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -224,6 +240,12 @@ class SettingsReader {
 }  // namespace
 
 void WriteSettingsFile(const std::string& path, const WindowSettings& settings) {
+  // Only a file is replaced. A symbolic link, a named pipe, a device or a folder of that name
+  // was put there on purpose, and the rename below would swap it for a file.
+  struct stat existing;
+  if (::lstat(path.c_str(), &existing) == 0) {
+    if (const int kind = NotRegularKind(existing.st_mode); kind != 0) Fail(kSave, path, kind);
+  }
   const std::string text = SettingsText(settings);
   std::string tempName;
   UniqueFd fd = CreateTempNear(path, tempName);
@@ -238,14 +260,20 @@ void WriteSettingsFile(const std::string& path, const WindowSettings& settings) 
 
 std::optional<LoadedSettings> ReadSettingsFile(const std::string& path) {
   UniqueFd fd;
-  const int error = OpenFd(path.c_str(), O_RDONLY, 0, fd);
+  // Read at start-up, before the window opens: a named pipe must not hold the open, nor a
+  // device such as /dev/zero the reading. A symbolic link to a file is followed.
+  const int error = OpenRegularFd(path.c_str(), O_RDONLY, 0, fd);
   if (error == ENOENT) return std::nullopt;
-  if (error != 0) Fail("read the settings from", path, error);
+  if (error != 0) Fail(kLoad, path, error);
   // Read-only: closing cannot lose anything, so its result does not matter.
   return ReadSettingsFile(fd.Get(), path);
 }
 
 LoadedSettings ReadSettingsFile(int fd, const std::string& name) {
+  off_t size = 0;
+  if (FileSize(fd, size) == 0 && static_cast<std::uint64_t>(size) > kMostSettingsBytes) {
+    FailTooLarge(name);
+  }
   ByteReader bytes(fd, name);
   SettingsReader reader(bytes);
   LoadedSettings loaded;

@@ -29,7 +29,8 @@ struct WindowSettings {
 };
 
 // Writes the ten lines, the texts as they stand. The file is replaced whole or not at all: a
-// failed save leaves the old file as it was. Throws SettingsError.
+// failed save leaves the old file as it was. A symbolic link, named pipe, device or folder at
+// `path` is refused and left alone. Throws SettingsError.
 void WriteSettingsFile(const std::string& path, const WindowSettings& settings);
 
 // One value as loading read it: the text taken from the file, what it means, and the line
@@ -69,9 +70,11 @@ struct LoadedSettings {
 
 // Reads the settings at `path`; nullopt when there is no such file, so that the design values
 // stand. A file of fewer lines reads as if empty lines followed; lines after the last field are
-// ignored. Throws SettingsError when the file is there but cannot be read.
+// ignored. Throws SettingsError when the file is there but cannot be read, when it is not a
+// regular file (a symbolic link to one is followed) and when it is larger than 1 MiB, which
+// no settings file is: neither can keep the caller waiting.
 std::optional<LoadedSettings> ReadSettingsFile(const std::string& path);
 
 // The same from an open descriptor, read from where it stands; `name` is the file named in
-// messages. The descriptor stays open.
+// messages. The descriptor stays open. More than 1 MiB is refused here too.
 LoadedSettings ReadSettingsFile(int fd, const std::string& name);

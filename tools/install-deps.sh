@@ -32,10 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The tests format dates and times under these locales and convert numbers under a
-# comma-decimal one.
+# The tests format dates and times under these locales (en_US writes 12-hour times) and
+# convert numbers under a comma-decimal one.
 need_locales=()
-for l in en_GB.UTF-8 de_DE.UTF-8; do
+for l in en_GB.UTF-8 de_DE.UTF-8 en_US.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qi "^${l%.UTF-8}.utf8$"; then need_locales+=("$l"); fi
 done
 if [ ${#need_locales[@]} -gt 0 ]; then

@@ -12,6 +12,8 @@ bool SamePoint(const QCPGraphData& a, const QCPGraphData& b) {
   return a.key == b.key && a.value == b.value;
 }
 
+bool IsGap(const QCPGraphData& point) { return !std::isfinite(point.value); }
+
 qint64 SliceIndex(double key, double sliceWidth) {
   return static_cast<qint64>(std::floor(key / sliceWidth));
 }
@@ -26,6 +28,7 @@ void LineEnvelope::Add(double key, double value) {
   const QCPGraphData point(key, value);
   const bool appends = points_->isEmpty() || key >= (points_->constEnd() - 1)->key;
   points_->add(point);
+  if (IsGap(point)) ++gaps_;
   if (sliceWidth_ == 0.0) return;
   if (appends && std::isfinite(key)) {
     Extend(point);
@@ -35,6 +38,7 @@ void LineEnvelope::Add(double key, double value) {
 }
 
 void LineEnvelope::Add(QVector<QCPGraphData> batch, bool sorted) {
+  gaps_ += std::count_if(batch.cbegin(), batch.cend(), IsGap);
   points_->add(batch, sorted);
   sliceWidth_ = 0.0;
 }
@@ -44,6 +48,7 @@ void LineEnvelope::Clear() {
   reduced_->clear();
   slices_.clear();
   sliceWidth_ = 0.0;
+  gaps_ = 0;
 }
 
 QSharedPointer<QCPGraphDataContainer> LineEnvelope::ForWidth(double width) {
@@ -57,13 +62,7 @@ void LineEnvelope::Rebuild(double sliceWidth) {
   sliceWidth_ = sliceWidth;
   slices_.clear();
   for (auto it = points_->constBegin(); it != points_->constEnd(); ++it) {
-    if (!std::isfinite(it->key)) continue;
-    const qint64 index = SliceIndex(it->key, sliceWidth_);
-    if (slices_.empty() || slices_.back().index != index) {
-      slices_.push_back({index, *it, *it, *it, *it});
-    } else {
-      Take(slices_.back(), *it);
-    }
+    if (std::isfinite(it->key)) Place(*it);
   }
   QVector<QCPGraphData> reduced;
   reduced.reserve(static_cast<qsizetype>(slices_.size()) * 4);
@@ -71,16 +70,40 @@ void LineEnvelope::Rebuild(double sliceWidth) {
   reduced_->set(reduced, true);
 }
 
+LineEnvelope::Placed LineEnvelope::Place(const QCPGraphData& point) {
+  const qint64 index = SliceIndex(point.key, sliceWidth_);
+  if (IsGap(point)) {
+    if (!slices_.empty() && slices_.back().gap) return Placed::Nothing;
+    const QCPGraphData gap(point.key, std::numeric_limits<double>::quiet_NaN());
+    slices_.push_back({index, true, gap, gap, gap, gap});
+    return Placed::NewSlice;
+  }
+  if (slices_.empty() || slices_.back().gap || slices_.back().index != index) {
+    slices_.push_back({index, false, point, point, point, point});
+    return Placed::NewSlice;
+  }
+  Take(slices_.back(), point);
+  return Placed::IntoLastSlice;
+}
+
 // Takes in a point that lies at or after every point taken so far.
 void LineEnvelope::Extend(const QCPGraphData& point) {
-  const qint64 index = SliceIndex(point.key, sliceWidth_);
+  const Placed placed = Place(point);
+  if (placed == Placed::Nothing) return;
   QVector<QCPGraphData> shown;
-  if (slices_.empty() || slices_.back().index != index) {
-    slices_.push_back({index, point, point, point, point});
-  } else {
-    Take(slices_.back(), point);
-    // The slice's points are the last ones of the copy: replace them.
-    reduced_->remove(slices_.back().first.key, std::numeric_limits<double>::infinity());
+  if (placed == Placed::IntoLastSlice) {
+    // The slice's points are the last ones of the copy: replace them. Removing by key also
+    // takes the points of earlier slices at that same key (a gap and the run after it may
+    // share a second), so those are put back first.
+    const double from = slices_.back().first.key;
+    reduced_->remove(from, std::numeric_limits<double>::infinity());
+    auto earlier = slices_.end() - 1;
+    while (earlier != slices_.begin() && (earlier - 1)->last.key >= from) --earlier;
+    QVector<QCPGraphData> before;
+    for (auto it = earlier; it != slices_.end() - 1; ++it) AppendSlice(*it, before);
+    for (const QCPGraphData& p : before) {
+      if (p.key >= from) shown.append(p);
+    }
   }
   AppendSlice(slices_.back(), shown);
   reduced_->add(shown, true);
@@ -93,9 +116,10 @@ void LineEnvelope::Take(Slice& slice, const QCPGraphData& point) {
 }
 
 void LineEnvelope::AppendSlice(const Slice& slice, QVector<QCPGraphData>& out) {
+  out.append(slice.first);
+  if (slice.gap) return;
   const QCPGraphData* middle[2] = {&slice.low, &slice.high};
   if (slice.high.key < slice.low.key) std::swap(middle[0], middle[1]);
-  out.append(slice.first);
   for (const QCPGraphData* p : middle) {
     if (!SamePoint(*p, slice.first) && !SamePoint(*p, slice.last)) out.append(*p);
   }

@@ -1,17 +1,27 @@
 // The open command: a saved log drawn as the chart's temperature line. From then on this
 // run of the program views logs and measures nothing.
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/LoggerState.h"
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
+#include "ui/ReplayProgress.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*OpenDialog1);
   if (name.isEmpty()) return;
-  // Read first: a file that cannot be opened changes nothing in the window.
-  const ReplayResult replay = ReadLogForReplay(name.toStdString());
+  // Read first: a file that cannot be opened, or a replay the user gives up, changes nothing
+  // in the window.
+  ReplayResult replay;
+  {
+    TReplayProgress progress(this, name);
+    replay = ReadLogForReplay(
+        name.toStdString(),
+        [&progress](std::uint64_t done, std::uint64_t size) { return progress.Step(done, size); });
+  }
+  if (replay.cancelled) return;
 
   LoggerState.LogFileName = name.toStdString();
   chart_->Clear();
@@ -28,4 +38,12 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;
   if (!replay.error.empty()) throw std::runtime_error(replay.error);
+  // An empty chart alone would not say whether the file was read at all.
+  if (replay.recordsRead == 0) {
+    dialogs_.Message(this, QStringLiteral("Open"),
+                     QStringLiteral("%1 holds no temperature records.").arg(name),
+                     QStringLiteral("A temperature log has its header on line 1, an empty "
+                                    "line 2 and one record on each line after them; this file "
+                                    "ends before line 3."));
+  }
 }

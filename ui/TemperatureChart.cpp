@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,11 @@ class MinimumStepTicker : public QCPAxisTicker {
 
 // The share of the plot height the values span, centred: 5 % to 95 %.
 constexpr double kValueSpan = 0.90;
+
+// The value of a point that is no temperature: QCustomPlot breaks the line at a NaN.
+double PlottedValue(double y) {
+  return std::isfinite(y) ? y : std::numeric_limits<double>::quiet_NaN();
+}
 
 }  // namespace
 
@@ -57,6 +63,10 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
 
 void TemperatureChart::PrepareToDraw() {
   const QSharedPointer<QCPGraphDataContainer> shown = line_.ForWidth(plot_->xAxis->range().size());
+  // QCustomPlot's own sampling folds the points of each pixel into their extremes and passes
+  // over a NaN among them, joining the points on either side. The reduced copy has thinned
+  // the line already and keeps every gap, so that sampling is left to lines without any.
+  series_->setAdaptiveSampling(!line_.HasGaps());
   if (series_->data() == shown) return;
   series_->setData(shown);
   // A reduced line has several points to a pixel: smoothing its edges shows nothing but
@@ -108,7 +118,7 @@ void TemperatureChart::SetBottomAutomatic(bool on) {
 }
 
 void TemperatureChart::AddPoint(DateTime x, double y) {
-  line_.Add(KeyFromDateTime(x), y);
+  line_.Add(KeyFromDateTime(x), PlottedValue(y));
   ExtendValueRange(y);
 }
 
@@ -117,7 +127,7 @@ void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vecto
   QVector<QCPGraphData> batch(static_cast<qsizetype>(count));
   bool sorted = true;
   for (std::size_t i = 0; i < count; ++i) {
-    batch[static_cast<qsizetype>(i)] = QCPGraphData(KeyFromDateTime(xs[i]), ys[i]);
+    batch[static_cast<qsizetype>(i)] = QCPGraphData(KeyFromDateTime(xs[i]), PlottedValue(ys[i]));
     sorted = sorted && (i == 0 || !(xs[i] < xs[i - 1]));
     ExtendValueRange(ys[i]);
   }

@@ -53,6 +53,8 @@ class TemperatureChart {
 
   // Points are kept in ascending x; the left axis spans 5 % to 95 % of the plot height over
   // the values, kept as running extremes so adding a point costs the same at any length.
+  // A y that is not finite (NaN for a reading with no number, or infinity) is no temperature:
+  // its point is kept as a NaN, where the line has a gap, and the left axis leaves it out.
   void AddPoint(DateTime x, double y);
   void AddPoints(const std::vector<double>& xs, const std::vector<double>& ys);
   void Clear();

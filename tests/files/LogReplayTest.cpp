@@ -2,18 +2,25 @@
 // each with the points, header date, counts and stopping error it must give.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FileTestSupport.h"
+#include "core/DateTime.h"
 #include "core/MeterReply.h"
+#include "files/LocaleFormats.h"
+#include "files/LogFile.h"
 #include "files/LogReplay.h"
 
 namespace {
@@ -34,9 +41,15 @@ double At(int hour, int minute, int second, int day = 0) {
   return day + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
+// The y of a point whose reading is no temperature: a gap in the line.
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
 struct Point {
   double x, y;
 };
+
+// Equal values, a gap matching a gap.
+bool SameY(double got, double want) { return std::isnan(want) ? std::isnan(got) : got == want; }
 
 struct ReplayCase {
   const char* name;
@@ -61,7 +74,7 @@ void ExpectPoints(const ReplayResult& r, const std::vector<Point>& points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     SCOPED_TRACE("point " + std::to_string(i));
     EXPECT_NEAR(r.xs[i], points[i].x, 1e-9);
-    EXPECT_EQ(r.ys[i], points[i].y);
+    EXPECT_PRED2(SameY, r.ys[i], points[i].y);
   }
 }
 
@@ -77,7 +90,8 @@ TEST_P(LogReplay, GivesThePointsAndWhereItStopped) {
   EXPECT_EQ(r.titleSet, c.titleSet);
   // The last value is that of the last point: lines without one leave it alone.
   EXPECT_EQ(r.haveValue, !c.points.empty());
-  EXPECT_EQ(r.lastValue, c.points.empty() ? 0.0 : c.points.back().y);
+  EXPECT_PRED2(SameY, r.lastValue, c.points.empty() ? 0.0 : c.points.back().y);
+  EXPECT_FALSE(r.cancelled);
   EXPECT_EQ(r.error, c.error);
 }
 
@@ -228,14 +242,47 @@ std::vector<ReplayCase> ReplayCases() {
        2,
        true,
        "'" + std::string(8, '?') + "' is not a valid time"},
-      // A TAB among the time's columns means the fields are elsewhere.
-      {"ShortTimeRunningIntoTheTabStops",
-       kHeader + Rec("1", "10:00:00", "+0001.0") + Rec("2", "9:00:00", "+0002.0"),
+      // A time of other than eight characters is the field up to its TAB, and the sign
+      // follows that TAB: shorter formats are read as well as longer ones.
+      {"ShortTimesAreReadByTheirField",
+       kHeader + Rec("1", "10:00:00", "+0001.0") + Rec("2", "9:00:00", "+0002.0") +
+           Rec("3", "9:5:7", "-0003.5") + Rec("123456", "9:06:00", "+0004.0"),
+       "12/11/26",
+       {{At(10, 0, 0), 1.0}, {At(9, 0, 0, 1), 2.0}, {At(9, 5, 7, 1), -3.5}, {At(9, 6, 0, 1), 4.0}},
+       4,
+       true,
+       ""},
+      {"LongerTimeFieldWithTrailingBlanks",
+       kHeader + Rec("1", "10:00:00   ", "+0001.0") + Rec("22", "10:00:01 ", "-0002.0"),
+       "12/11/26",
+       {{At(10, 0, 0), 1.0}, {At(10, 0, 1), -2.0}},
+       2,
+       true,
+       ""},
+      // The whole field is quoted when it is not a time; a 12-hour time is none under C.
+      {"TwelveHourTimeStopsUnderA24HourLocale",
+       kHeader + Rec("1", "10:00:00", "+0001.0") + Rec("2", "02:05:09 PM", "+0002.0"),
        "12/11/26",
        {{At(10, 0, 0), 1.0}},
        2,
        true,
-       "'9:00:00\t' is not a valid time"},
+       "'02:05:09 PM' is not a valid time"},
+      {"ControlCharacterInATimeFieldStops",
+       kHeader + Rec("1", "10:00:00", "+0001.0") + Rec("2", "10:00\x01:01", "+0002.0"),
+       "12/11/26",
+       {{At(10, 0, 0), 1.0}},
+       2,
+       true,
+       "'10:00\x01:01' is not a valid time"},
+      // A field of eight characters keeps the fixed columns, whatever follows its TAB.
+      {"EightCharacterTimeKeepsTheFixedColumns",
+       kHeader + "1\t10:00:00\t\t+0001.0\r\n" + "2\t10:00:01\t+0002.0\tremark\r\n",
+       "12/11/26",
+       {{At(10, 0, 0), -1.0}, {At(10, 0, 1), 2.0}},
+       2,
+       true,
+       ""},
+
       {"TimeWithALeadingBlank",
        kHeader + Rec("1", " 9:00:00", "+0001.0"),
        "12/11/26",
@@ -309,6 +356,29 @@ std::vector<ReplayCase> ReplayCases() {
        2,
        true,
        "'jjjjjjjj' is not a valid time"},
+      // A reading with no number, or one too large for a double, is no temperature: its
+      // point stays, as a gap, and the days count on through it.
+      {"ReadingsThatAreNoTemperatureAreGaps",
+       kHeader + Rec("1", "23:59:50", "+0020.5") + Rec("2", "23:59:52", "+9e9999") +
+           Rec("3", "23:59:54", "ERR") + Rec("4", "23:59:56", "-9e9999") +
+           Rec("5", "00:00:02", "+") + Rec("6", "00:00:04", "-0001.5"),
+       "12/11/26",
+       {{At(23, 59, 50), 20.5},
+        {At(23, 59, 52), kGap},
+        {At(23, 59, 54), kGap},
+        {At(23, 59, 56), kGap},
+        {At(0, 0, 2, 1), kGap},
+        {At(0, 0, 4, 1), -1.5}},
+       6,
+       true,
+       ""},
+      {"LastReadingNoTemperature",
+       kHeader + Rec("1", "10:00:00", "+0020.5") + Rec("2", "10:00:02", "+  ERR"),
+       "12/11/26",
+       {{At(10, 0, 0), 20.5}, {At(10, 0, 2), kGap}},
+       2,
+       true,
+       ""},
       // 8-bit bytes are kept as they are.
       {"EightBitBytes",
        "VELMO - Temperature saving:  \xB3\xB9.\xE6\r\n\xFF\r\n" + Rec("1", "10:00:00", "+0001.0") +
@@ -365,10 +435,50 @@ TEST_F(LogReplayTest, MissingFileThrowsNamingIt) {
   }
 }
 
-TEST_F(LogReplayTest, FolderThrowsNamingIt) {
-  fs::create_directory("adir");
-  EXPECT_EQ(filetest::OutcomeOf([] { ReadLogForReplay("adir"); }),
-            "Other: Cannot read the log adir: it is a folder, not a file.");
+// What stands at the name chosen: anything but a file is refused at once, before a read that
+// would wait for a writer (a named pipe) or never end (/dev/zero).
+struct NotAFileCase {
+  const char* name;
+  std::function<bool()> make;  // puts it at "log.txt"
+  std::string path;
+  std::string message;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class LogReplayNotAFile : public LogReplayTest, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(LogReplayNotAFile, IsRefusedNamingWhatItIs) {
+  const NotAFileCase& c = GetParam();
+  ASSERT_TRUE(c.make());
+  EXPECT_EQ(filetest::OutcomeOf([&] { ReadLogForReplay(c.path); }), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LogReplayNotAFile,
+    testing::Values(
+        NotAFileCase{"Folder", [] { return fs::create_directory("log.txt"); }, "log.txt",
+                     "Other: Cannot open the log log.txt: it is a folder, not a file."},
+        NotAFileCase{"NamedPipe", [] { return mkfifo("log.txt", 0600) == 0; }, "log.txt",
+                     "Other: Cannot open the log log.txt: it is a named pipe (FIFO), not a "
+                     "file."},
+        NotAFileCase{"LinkToAPipe",
+                     [] { return mkfifo("pipe", 0600) == 0 && symlink("pipe", "log.txt") == 0; },
+                     "log.txt",
+                     "Other: Cannot open the log log.txt: it is a named pipe (FIFO), not a "
+                     "file."},
+        NotAFileCase{"LinkToDevZero", [] { return symlink("/dev/zero", "log.txt") == 0; },
+                     "log.txt", "Other: Cannot open the log log.txt: it is a device, not a file."},
+        NotAFileCase{"DevZero", [] { return true; }, "/dev/zero",
+                     "Other: Cannot open the log /dev/zero: it is a device, not a file."}),
+    [](const testing::TestParamInfo<NotAFileCase>& info) { return info.param.name; });
+
+TEST_F(LogReplayTest, LinkToALogIsFollowed) {
+  WriteFile("real.txt", kHeader + Rec("1", "10:00:00", "+0001.0"));
+  ASSERT_EQ(symlink("real.txt", "log.txt"), 0);
+  const ReplayResult r = ReadLogForReplay("log.txt");
+  EXPECT_EQ(r.error, "");
+  ExpectPoints(r, {{At(10, 0, 0), 1.0}});
 }
 
 // A pipe that runs dry without being closed: reading it fails with EAGAIN after the bytes
@@ -415,6 +525,94 @@ TEST_F(LogReplayTest, ReadErrorInTheHeaderThrows) {
   }
 }
 
+// ---- Progress and cancel ----
+
+constexpr std::uint64_t kBlock = 256 * 1024;  // the reader's block
+
+// `count` records a second apart from 10:00, each line 19 bytes long and more.
+std::string Records(int count) {
+  std::string out;
+  char line[64];
+  for (int i = 0; i < count; ++i) {
+    const int second = 36000 + i % 3600;
+    const int length = std::snprintf(line, sizeof line, "%d\t%02d:%02d:%02d\t+%04d.%d\r\n", i + 1,
+                                     second / 3600, second / 60 % 60, second % 60, i % 100, i % 10);
+    out.append(line, static_cast<std::size_t>(length));
+  }
+  return out;
+}
+
+struct ProgressCall {
+  std::uint64_t bytesRead, fileSize;
+};
+
+TEST_F(LogReplayTest, ProgressIsToldOncePerBlockUpToTheWholeFile) {
+  const std::string content = kHeader + Records(150'000);
+  WriteFile("log.txt", content);
+  std::vector<ProgressCall> calls;
+  const ReplayResult r = ReadLogForReplay("log.txt", [&](std::uint64_t done, std::uint64_t size) {
+    calls.push_back({done, size});
+    return true;
+  });
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(r.cancelled);
+  EXPECT_EQ(r.xs.size(), 150'000u);
+
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_LE(calls.size(), content.size() / kBlock + 2) << "more than once a block";
+  std::uint64_t previous = 0;
+  for (const ProgressCall& call : calls) {
+    EXPECT_EQ(call.fileSize, content.size());
+    EXPECT_GT(call.bytesRead, previous);
+    previous = call.bytesRead;
+  }
+  EXPECT_EQ(calls.back().bytesRead, content.size());
+}
+
+// Cancelled while reading the header or the records: the result says so and holds nothing,
+// and the callback is not asked again.
+TEST_F(LogReplayTest, ProgressReturningFalseCancels) {
+  WriteFile("log.txt", kHeader + Records(150'000));
+  for (const int stopAt : {1, 3}) {
+    SCOPED_TRACE("cancelled at call " + std::to_string(stopAt));
+    int calls = 0;
+    const ReplayResult r =
+        ReadLogForReplay("log.txt", [&](std::uint64_t, std::uint64_t) { return ++calls < stopAt; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(calls, stopAt);
+    EXPECT_TRUE(r.xs.empty());
+    EXPECT_EQ(r.recordsRead, 0);
+    EXPECT_EQ(r.error, "");
+  }
+}
+
+// A file of zeros, as big files go in a test: one endless first line, read to its end block
+// by block, and no record. Cancelled, it stops in the middle of that line.
+TEST_F(LogReplayTest, FileOfZerosIsOneLineReadBlockByBlock) {
+  constexpr off_t kSize = 8 * 1024 * 1024;
+  {
+    filetest::WriteFile("zeros.txt", "");
+    ASSERT_EQ(truncate("zeros.txt", kSize), 0);
+  }
+  int calls = 0;
+  const ReplayResult whole = ReadLogForReplay("zeros.txt", [&](std::uint64_t, std::uint64_t) {
+    ++calls;
+    return true;
+  });
+  EXPECT_FALSE(whole.cancelled);
+  EXPECT_EQ(whole.recordsRead, 0);
+  EXPECT_TRUE(whole.xs.empty());
+  EXPECT_EQ(whole.headerDate, std::string(10, '\0'));
+  EXPECT_GE(calls, static_cast<int>(kSize / (kBlock + 106)));
+  EXPECT_LE(calls, static_cast<int>(kSize / kBlock + 2));
+
+  calls = 0;
+  const ReplayResult cancelled =
+      ReadLogForReplay("zeros.txt", [&](std::uint64_t, std::uint64_t) { return ++calls < 2; });
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(calls, 2);
+}
+
 // ---- Locales and size ----
 
 class LogReplayLocale : public LogReplayTest, public testing::WithParamInterface<const char*> {};
@@ -436,6 +634,106 @@ INSTANTIATE_TEST_SUITE_P(Locales, LogReplayLocale,
                            const std::string name = info.param;
                            return name.substr(0, name.find('.'));
                          });
+
+// Logs written by the program's own writer under each locale read back the same, 12-hour
+// times included: records on both sides of noon and of midnight, counts of one to six digits.
+struct Sample {
+  uint32_t count;
+  int hour, minute, second;
+  const char* reading;
+};
+
+DateTime OnTheDay(int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 11;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return DateTimeFromLocal(local);
+}
+
+void WriteWithTheLogger(const std::vector<Sample>& samples) {
+  CreateDefaultLog();
+  WriteLogHeader(OnTheDay(11, 0, 0));
+  for (const Sample& s : samples) {
+    LogFile.Open();
+    LogFile.WriteRecord(s.count, OnTheDay(s.hour, s.minute, s.second), s.reading);
+    LogFile.Close();
+  }
+}
+
+const std::vector<Sample> kAroundNoonAndMidnight = {
+    {9, 11, 59, 58, "+0021.0"},   {10, 12, 0, 1, "+0021.5"},      {99, 12, 59, 59, "-0001.5"},
+    {999, 13, 0, 0, "+0100.0"},   {99999, 23, 59, 59, "+0020.0"}, {100000, 0, 0, 2, "+0019.9"},
+    {100001, 0, 59, 59, "ERR"},   {100002, 1, 0, 0, "+0018.0"},   {100003, 11, 59, 59, "+0018.5"},
+    {100004, 12, 0, 0, "+0019.0"}};
+
+const std::vector<Point> kAroundNoonAndMidnightPoints = {
+    {At(11, 59, 58), 21.0},   {At(12, 0, 1), 21.5},   {At(12, 59, 59), -1.5},
+    {At(13, 0, 0), 100.0},    {At(23, 59, 59), 20.0}, {At(0, 0, 2, 1), 19.9},
+    {At(0, 59, 59, 1), kGap}, {At(1, 0, 0, 1), 18.0}, {At(11, 59, 59, 1), 18.5},
+    {At(12, 0, 0, 1), 19.0}};
+
+class WrittenUnderLocale : public LogReplayTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WrittenUnderLocale, ReadsBackEveryRecord) {
+  ScopedLocale locale(GetParam());
+  ASSERT_LOCALE(locale, GetParam());
+  WriteWithTheLogger(kAroundNoonAndMidnight);
+  const ReplayResult r = ReadLogForReplay("qez1.txt");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.recordsRead, static_cast<int>(kAroundNoonAndMidnight.size()));
+  EXPECT_TRUE(r.titleSet);
+  EXPECT_EQ(r.headerDate, FormatShortDate(OnTheDay(11, 0, 0)).substr(0, 10));
+  ExpectPoints(r, kAroundNoonAndMidnightPoints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WrittenUnderLocale,
+                         testing::Values("C", "en_GB.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           const std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+// Under en_US the writer's times are 12-hour ones, eleven characters: the case the fixed
+// columns could not read.
+TEST_F(LogReplayTest, UsTimesAreTwelveHourAndReadByTheirField) {
+  ScopedLocale locale("en_US.UTF-8");
+  ASSERT_LOCALE(locale, "en_US.UTF-8");
+  WriteWithTheLogger(
+      {{1, 23, 59, 59, "+0020.0"}, {2, 0, 0, 2, "-0001.5"}, {3, 12, 0, 1, "+0021.5"}});
+  const std::string content = filetest::ReadFile("qez1.txt");
+  EXPECT_NE(content.find("\n1\t11:59:59 PM\t+0020.0\r\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("\n2\t12:00:02 AM\t-0001.5\r\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("\n3\t12:00:01 PM\t+0021.5\r\n"), std::string::npos) << content;
+  ExpectPoints(ReadLogForReplay("qez1.txt"),
+               {{At(23, 59, 59), 20.0}, {At(0, 0, 2, 1), -1.5}, {At(12, 0, 1, 1), 21.5}});
+}
+
+// The seven-digit count still stops the replay under a 12-hour locale, at the same columns:
+// its TAB opens the time text.
+TEST_F(LogReplayTest, SevenDigitCountStopsUnderTwelveHourTimesToo) {
+  ScopedLocale locale("en_US.UTF-8");
+  ASSERT_LOCALE(locale, "en_US.UTF-8");
+  WriteWithTheLogger({{999999, 14, 5, 9, "+0001.0"}, {1000000, 14, 5, 10, "+0002.0"}});
+  const ReplayResult r = ReadLogForReplay("qez1.txt");
+  ExpectPoints(r, {{At(14, 5, 9), 1.0}});
+  EXPECT_EQ(r.recordsRead, 2);
+  EXPECT_EQ(r.error, "'\t02:05:1' is not a valid time");
+}
+
+// A 24-hour log opened under a 12-hour locale stops at its first record, as before.
+TEST_F(LogReplayTest, TwentyFourHourLogUnderTwelveHourLocaleStops) {
+  WriteWithTheLogger({{1, 14, 5, 9, "+0001.0"}});
+  ScopedLocale locale("en_US.UTF-8");
+  ASSERT_LOCALE(locale, "en_US.UTF-8");
+  const ReplayResult r = ReadLogForReplay("qez1.txt");
+  EXPECT_TRUE(r.xs.empty());
+  EXPECT_EQ(r.error, "'14:05:09' is not a valid time");
+}
 
 TEST_F(LogReplayTest, BigLogAcrossMidnights) {
   constexpr int kRecords = 200'000;

@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileTestSupport.h"
@@ -146,14 +150,107 @@ TEST_F(SettingsFileTest, MissingFileIsNoError) {
   EXPECT_FALSE(ReadSettingsFile(kSettingsFileName).has_value());
 }
 
-TEST_F(SettingsFileTest, FolderInsteadOfTheFileThrowsNamingIt) {
-  fs::create_directory(kSettingsFileName);
+// The outcome of loading, as one comparable line.
+std::string LoadOutcome(const std::string& path) {
   try {
-    ReadSettingsFile(kSettingsFileName);
-    FAIL() << "no error";
+    const std::optional<LoadedSettings> loaded = ReadSettingsFile(path);
+    return loaded ? "loaded " + Describe(*loaded) : std::string("no file");
   } catch (const SettingsError& e) {
-    EXPECT_STREQ(e.what(), "Cannot read the settings from config.kav: it is a folder, not a file.");
+    return e.what();
   }
+}
+
+// What stands at the name decides before anything is read: a named pipe would hold the
+// start-up until some program wrote to it, and /dev/zero would never end.
+struct NotAFileCase {
+  const char* name;
+  std::function<bool()> make;  // puts it at config.kav
+  std::string outcome;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsNotAFile : public SettingsFileTest,
+                         public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(SettingsNotAFile, IsRefusedNamingWhatItIs) {
+  ASSERT_TRUE(GetParam().make());
+  EXPECT_EQ(LoadOutcome(kSettingsFileName), GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SettingsNotAFile,
+    testing::Values(
+        NotAFileCase{"Folder", [] { return fs::create_directory(kSettingsFileName); },
+                     "Cannot read the settings from config.kav: it is a folder, not a file."},
+        NotAFileCase{"NamedPipe", [] { return mkfifo(kSettingsFileName, 0600) == 0; },
+                     "Cannot read the settings from config.kav: it is a named pipe (FIFO), not "
+                     "a file."},
+        NotAFileCase{"LinkToDevZero", [] { return symlink("/dev/zero", kSettingsFileName) == 0; },
+                     "Cannot read the settings from config.kav: it is a device, not a file."},
+        NotAFileCase{
+            "LinkToAPipe",
+            [] { return mkfifo("pipe", 0600) == 0 && symlink("pipe", kSettingsFileName) == 0; },
+            "Cannot read the settings from config.kav: it is a named pipe (FIFO), not "
+            "a file."},
+        // A link to nothing is no settings file, as no file is.
+        NotAFileCase{"DanglingLink", [] { return symlink("gone.kav", kSettingsFileName) == 0; },
+                     "no file"},
+        NotAFileCase{"LinkToAFile",
+                     [] {
+                       WriteFile("real.kav", Lines(DesignLines()));
+                       return symlink("real.kav", kSettingsFileName) == 0;
+                     },
+                     "loaded " + kDesignLoaded}),
+    [](const testing::TestParamInfo<NotAFileCase>& info) { return info.param.name; });
+
+// Ten short lines are a few hundred bytes: a file past 1 MiB is refused, as it is without
+// being read when it says so itself, however large.
+TEST_F(SettingsFileTest, FileOfMoreThanOneMebibyteIsRefused) {
+  const std::string tooLarge =
+      "Cannot read the settings from config.kav: it is far too large to be a settings file "
+      "(more than 1 MiB).";
+  const std::string lines = Lines(DesignLines());
+  const std::size_t kMost = 1024 * 1024;
+  WriteFile(kSettingsFileName, lines + std::string(kMost - lines.size(), 'x'));
+  EXPECT_EQ(LoadOutcome(kSettingsFileName), "loaded " + kDesignLoaded);
+
+  WriteFile(kSettingsFileName, lines + std::string(kMost - lines.size() + 1, 'x'));
+  EXPECT_EQ(LoadOutcome(kSettingsFileName), tooLarge);
+
+  WriteFile(kSettingsFileName, lines);
+  ASSERT_EQ(truncate(kSettingsFileName, off_t{4} << 30), 0);  // sparse: no time to write
+  EXPECT_EQ(LoadOutcome(kSettingsFileName), tooLarge);
+}
+
+// A descriptor whose size says nothing, such as a pipe that a program keeps filling, is
+// refused once more than 1 MiB has come through it.
+TEST_F(SettingsFileTest, ReadingStopsAfterOneMebibyteWhateverTheSizeSaid) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  // One line without an end: 1 MiB and one pipe's worth more, which the pipe holds once the
+  // reader has stopped, so the writer always finishes.
+  const std::string bytes(1024 * 1024 + 60 * 1024, 'x');
+  std::thread writer([&] {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(fds[1]);
+  });
+  std::string outcome = "no error";
+  try {
+    ReadSettingsFile(fds[0], "piped.kav");
+  } catch (const SettingsError& e) {
+    outcome = e.what();
+  }
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(outcome,
+            "Cannot read the settings from piped.kav: it is far too large to be a settings file "
+            "(more than 1 MiB).");
 }
 
 TEST_F(SettingsFileTest, FromADescriptorReadsFromWhereItStandsAndLeavesItOpen) {
@@ -430,10 +527,67 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSaveCase{"FolderMissing", "missing/config.kav",
                        "Cannot save the settings to missing/config.kav: its folder was not "
                        "found."},
-        // Fails only at the rename, after the new file was written.
         FailedSaveCase{"PathIsAFolder", "adir",
                        "Cannot save the settings to adir: it is a folder, not a file."}),
     [](const testing::TestParamInfo<FailedSaveCase>& info) { return info.param.name; });
+
+// Only a file is replaced: a link, a named pipe, a device or a folder at config.kav was put
+// there on purpose, and saving names it and leaves it, and whatever it leads to, alone.
+struct NotReplacedCase {
+  const char* name;
+  std::function<bool()> make;
+  mode_t type;  // what must still stand at config.kav
+  const char* message;
+};
+
+void PrintTo(const NotReplacedCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsNotReplaced : public SettingsFileTest,
+                            public testing::WithParamInterface<NotReplacedCase> {};
+
+TEST_P(SettingsNotReplaced, SaveRefusesNamingIt) {
+  const NotReplacedCase& c = GetParam();
+  const std::string old = Lines(DesignLines());
+  WriteFile("real.kav", old);
+  ASSERT_TRUE(c.make());
+  const std::set<std::string> before = Listing(".");
+
+  WindowSettings changed = DesignValues();
+  changed.highThreshold = "30";
+  try {
+    WriteSettingsFile(kSettingsFileName, changed);
+    ADD_FAILURE() << "no error";
+  } catch (const SettingsError& e) {
+    EXPECT_STREQ(e.what(), c.message);
+  }
+  struct stat after;
+  ASSERT_EQ(lstat(kSettingsFileName, &after), 0);
+  EXPECT_EQ(after.st_mode & S_IFMT, c.type);
+  EXPECT_EQ(ReadFile("real.kav"), old);
+  EXPECT_EQ(Listing("."), before);  // no temporary file left behind
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SettingsNotReplaced,
+    testing::Values(
+        NotReplacedCase{"LinkToAFile", [] { return symlink("real.kav", kSettingsFileName) == 0; },
+                        S_IFLNK,
+                        "Cannot save the settings to config.kav: it is a symbolic link, which is "
+                        "not followed for this file."},
+        NotReplacedCase{"DanglingLink", [] { return symlink("gone.kav", kSettingsFileName) == 0; },
+                        S_IFLNK,
+                        "Cannot save the settings to config.kav: it is a symbolic link, which is "
+                        "not followed for this file."},
+        NotReplacedCase{"NamedPipe", [] { return mkfifo(kSettingsFileName, 0600) == 0; }, S_IFIFO,
+                        "Cannot save the settings to config.kav: it is a named pipe (FIFO), not a "
+                        "file."},
+        // A node for the null device of our own (tests run as root), not /dev/null itself.
+        NotReplacedCase{
+            "Device", [] { return mknod(kSettingsFileName, S_IFCHR | 0600, makedev(1, 3)) == 0; },
+            S_IFCHR, "Cannot save the settings to config.kav: it is a device, not a file."},
+        NotReplacedCase{"Folder", [] { return fs::create_directory(kSettingsFileName); }, S_IFDIR,
+                        "Cannot save the settings to config.kav: it is a folder, not a file."}),
+    [](const testing::TestParamInfo<NotReplacedCase>& info) { return info.param.name; });
 
 // The new content cannot be written whole: the old file stays, and no part of the new one.
 TEST_F(SettingsFileTest, FileSizeLimitDuringTheSaveLeavesTheOldFile) {

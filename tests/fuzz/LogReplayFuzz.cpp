@@ -1,15 +1,18 @@
 // Fuzz target for replaying a saved log: any bytes as the file's contents, read through a
 // memory-backed descriptor. The result must keep its promises (x never decreases, one y per
-// x, a short date, no more records than lines) and equal what a plain line-by-line reading
-// of the same bytes gives. Some inputs are also replayed with their records moved across the
-// reader's block boundary, which must change nothing.
+// x, a y that is a number or a gap, a short date, no more records than lines, progress told
+// once a block) and equal what a plain line-by-line reading of the same bytes gives. Some
+// inputs are also replayed with their records moved across the reader's block boundary, which
+// must change nothing.
 #include <langinfo.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +25,9 @@
 namespace {
 
 constexpr std::size_t kLineLimit = 105;  // what the replay keeps of a line
-// The reader's first block: 256 KiB plus room for the kept start of a line.
-constexpr std::size_t kFirstBlock = 256 * 1024 + kLineLimit + 1;
+// The reader's blocks: 256 KiB, the first with room for the kept start of a line.
+constexpr std::size_t kBlock = 256 * 1024;
+constexpr std::size_t kFirstBlock = kBlock + kLineLimit + 1;
 
 // A memory file holding `bytes`. Two files for the whole run, one for ordinary inputs and one
 // for the large shifted ones, each rewritten in place so that its pages stay allocated.
@@ -44,8 +48,22 @@ int MemoryFile(std::string_view bytes, bool large) {
 }
 
 ReplayResult Replay(std::string_view bytes, bool large = false) {
+  // Progress comes after each block: more read each time, never more than the file, and
+  // never more often than its blocks allow.
+  std::size_t calls = 0;
+  std::uint64_t previous = 0;
+  auto progress = [&](std::uint64_t done, std::uint64_t size) {
+    FUZZ_CHECK(size == bytes.size());
+    FUZZ_CHECK(done > previous && done <= size);
+    previous = done;
+    ++calls;
+    return true;
+  };
   // A memory file cannot fail to read, so nothing may be thrown here.
-  return ReadLogForReplay(MemoryFile(bytes, large), "fuzz.txt");
+  const ReplayResult result = ReadLogForReplay(MemoryFile(bytes, large), "fuzz.txt", progress);
+  FUZZ_CHECK(calls <= bytes.size() / kBlock + 1);
+  FUZZ_CHECK(!result.cancelled);
+  return result;
 }
 
 // The lines as the replay sees them: split at LF, a CR right before the LF dropped, at most
@@ -89,7 +107,19 @@ ReplayResult Expected(const std::vector<std::string_view>& lines) {
         break;
       }
     }
-    const std::string_view timeText = Cols(line, k + 3, 8);
+    // The time is the eight columns from k + 3 and the sign is in k + 12, unless column k + 3
+    // opens a field (holds something other than a TAB) whose closing TAB is somewhere other
+    // than column k + 11: then the time is that field and the sign follows its TAB.
+    std::string_view timeText = Cols(line, k + 3, 8);
+    std::size_t sign = k + 12;
+    if (line.size() >= k + 3 && line[k + 2] != '\t') {
+      std::size_t closing = k + 4;  // a column
+      while (closing <= line.size() && line[closing - 1] != '\t') ++closing;
+      if (closing <= line.size() && closing != k + 11) {
+        timeText = line.substr(k + 2, closing - (k + 3));
+        sign = closing + 1;
+      }
+    }
     const bool control = std::any_of(timeText.begin(), timeText.end(),
                                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     double time = 0.0;
@@ -100,12 +130,13 @@ ReplayResult Expected(const std::vector<std::string_view>& lines) {
       break;
     }
     r.titleSet = true;
-    const std::size_t sign = k + 12;
     if (line.size() < sign || line[sign - 1] == '\0') continue;
     if (time + days < previous) days += 1.0;
     previous = time + days;
     double value = ConvertReading(Cols(line, sign + 1, 6));
     if (line[sign - 1] != '+') value = -value;
+    // No number, or an infinite one: a gap, always the same NaN.
+    if (std::isnan(value) || std::isinf(value)) value = std::numeric_limits<double>::quiet_NaN();
     r.xs.push_back(previous);
     r.ys.push_back(value);
     r.haveValue = true;
@@ -132,6 +163,10 @@ void CheckPromises(const ReplayResult& r, std::size_t lineCount) {
   FUZZ_CHECK(r.error.find('\0') == std::string::npos);
   if (r.haveValue) FUZZ_CHECK(SameBits(r.lastValue, r.ys.back()));
   for (const double x : r.xs) FUZZ_CHECK(x >= 0.0);
+  // A value or a gap; an infinity would stretch the chart's value axis without end.
+  for (const double y : r.ys) {
+    FUZZ_CHECK(std::isfinite(y) || SameBits(y, std::numeric_limits<double>::quiet_NaN()));
+  }
 }
 
 void CheckSame(const ReplayResult& got, const ReplayResult& want) {

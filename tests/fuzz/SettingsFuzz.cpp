@@ -19,6 +19,7 @@
 
 namespace {
 
+constexpr std::size_t kMostSettingsBytes = 1024 * 1024;
 constexpr std::size_t kTextLimit = 32;
 constexpr std::size_t kTokenLimit = 64;
 constexpr int64_t kExchangeMs = 2000;
@@ -39,7 +40,7 @@ LoadedSettings Load(std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
   FUZZ_CHECK(lseek(fd, 0, SEEK_SET) == 0);
-  // A memory file cannot fail to read, so nothing may be thrown here.
+  // A memory file cannot fail to read, so nothing but the size may be refused here.
   return ReadSettingsFile(fd, kSettingsFileName);
 }
 
@@ -253,6 +254,17 @@ void CheckFieldByField(const std::string& minutes, const std::string& seconds) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   ResetLoggerState();
+  // No settings file is larger than 1 MiB: such a file is refused, whatever it holds.
+  if (bytes.size() > kMostSettingsBytes) {
+    bool refused = false;
+    try {
+      Load(bytes);
+    } catch (const SettingsError&) {
+      refused = true;
+    }
+    FUZZ_CHECK(refused);
+    return 0;
+  }
   const LoadedSettings loaded = Load(bytes);
   CheckLoaded(loaded, bytes);
 

@@ -2,9 +2,13 @@
 // fields (with their click and change behaviours), and a saved log drawn on the chart.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "app/Startup.h"
@@ -167,6 +171,45 @@ TEST_F(WindowFiles, UnreadableSettingsAreReportedAndTheWindowOpens) {
   ASSERT_EQ(dialogs.Texts("error").size(), 1);
   EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("config.kav")));
   EXPECT_TRUE(form->isVisible());
+}
+
+// A named pipe held the start-up until some program wrote to it, and /dev/zero kept it
+// spinning with no window: each is refused, as is a file far too large to hold settings,
+// and the window opens with the design values.
+TEST_F(WindowFiles, SettingsThatAreNoFileOrFarTooLargeAreRefusedAndTheWindowOpens) {
+  const struct {
+    const char* name;
+    std::function<bool()> make;
+    const char* reason;
+  } cases[] = {
+      {"named pipe", [] { return mkfifo("config.kav", 0600) == 0; },
+       "it is a named pipe (FIFO), not a file."},
+      {"link to /dev/zero", [] { return symlink("/dev/zero", "config.kav") == 0; },
+       "it is a device, not a file."},
+      {"2 MiB file",
+       [] {
+         WriteFile("config.kav",
+                   Settings({"30", "18", "1", "plynacy", "kresl", "65280", "7", "0", "5"}) +
+                       std::string(2 << 20, 'x'));
+         return true;
+       },
+       "it is far too large to be a settings file (more than 1 MiB)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetLoggerState();
+    dialogs.shown.clear();
+    ASSERT_TRUE(c.make());
+    Start();
+    EXPECT_EQ(dialogs.Texts("error"),
+              QStringList{QStringLiteral("Cannot read the settings from config.kav: ") + c.reason});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_EQ(form->ColorBox1->Selected(), TColors::Red);
+    form.reset();
+    std::filesystem::remove("config.kav");
+  }
 }
 
 TEST_F(WindowFiles, FailedSaveIsReportedAndALaterSaveReplacesTheFile) {
