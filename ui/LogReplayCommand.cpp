@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/LoggerState.h"
+#include "files/LogFile.h"
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
@@ -24,6 +25,8 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   if (replay.cancelled) return;
 
   LoggerState.LogFileName = name.toStdString();
+  // This run writes no log from now on: a logger started in this folder may have it.
+  LogFile.Release();
   chart_->Clear();
   SetCaption(QStringLiteral("Logger.     ") + name);
   OpenComm->setEnabled(false);

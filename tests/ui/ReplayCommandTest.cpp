@@ -4,6 +4,8 @@
 // temperature, drawn as gaps in the line.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QTimer>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -132,6 +135,21 @@ class ReplayCommand : public testing::Test {
   FakeClock clock;
   std::unique_ptr<TForm1> form;
 };
+
+// Once a log is opened this run measures nothing: the default log is let go, so that a logger
+// started in this folder may record into it.
+TEST_F(ReplayCommand, AReplayLetsGoOfTheDefaultLog) {
+  const auto lockedByAnother = [this] {
+    const int fd = open(dir.File("qez1.txt").c_str(), O_RDONLY);
+    const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
+  };
+  EXPECT_TRUE(lockedByAnother());
+  WriteFile(dir.File("day.txt"), kHeader + Rec(1, "10:00:00", "+0020.0"));
+  Open("day.txt");
+  EXPECT_FALSE(lockedByAnother());
+}
 
 // ---- A 12-hour log written by the program itself ----
 
