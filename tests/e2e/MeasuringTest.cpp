@@ -3,13 +3,16 @@
 // a silent port, Measure logs and shows readings; hold, save-as, resume, a silent or vanished
 // meter and every way of ending the program.
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QRegularExpression>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Startup.h"
 #include "core/AcquisitionWorker.h"
@@ -128,6 +131,38 @@ TEST_F(Measuring, DisplayAndChartFollowTheReadings) {
   EXPECT_LE(form->Chart().BottomMinimum(), LoggerState.MeasureStart + 1e-9);
   EXPECT_GE(form->Chart().BottomMaximum(), SystemNow() - 1.0 / 86400);
   EXPECT_DOUBLE_EQ(form->Series1->data()->at(0)->value, 26.0);
+}
+
+// A meter that reports a fault ("  Err  ", in its seven columns) in place of two readings: the
+// records hold its text as it came and the display shows it, but the chart has gaps there, not
+// 0 degrees, and the alarm neither falls to a false low alarm nor clears.
+TEST_F(Measuring, FaultReportedByTheMeterIsLoggedButIsNoTemperature) {
+  // The scan's query is the meter's first: measuring asks from the second on.
+  Start({"--temp", "26.0", "--text", "  Err  ", "--text-queries", "3:2"});
+  form->CheckBox3->setChecked(true);
+  ConnectAndMeasure();
+  ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("  Err  "); }));
+  EXPECT_EQ(form->Edit3->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_TRUE(form->Label6->isVisible());
+  ASSERT_TRUE(AwaitSamples(4));
+  ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 4; }));
+  EXPECT_TRUE(dialogs.Texts("error").isEmpty());
+
+  std::vector<double> values;
+  for (auto point = form->Series1->data()->constBegin(); point != form->Series1->data()->constEnd();
+       ++point) {
+    values.push_back(point->value);
+  }
+  EXPECT_EQ(values[0], 26.0);
+  EXPECT_TRUE(std::isnan(values[1]) && std::isnan(values[2])) << "gaps, not 0 degrees";
+  EXPECT_EQ(values[3], 26.0);
+  form.reset();
+  const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
+  ASSERT_GE(records.size(), 4u);
+  const char* const readings[] = {"\t+0026.0", "\t  Err  ", "\t  Err  ", "\t+0026.0"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(records[i].substr(records[i].rfind('\t')), readings[i]) << records[i];
+  }
 }
 
 // Hold stops the records; save-as while held copies the log, and after resume the records go

@@ -2,9 +2,9 @@
 // locale, files that are no logs and must not hang the window, a long read that keeps the
 // window served and can be given up, a file without records, and readings that are no
 // temperature, drawn as gaps in the line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
