@@ -45,7 +45,8 @@ class WindowFiles : public testing::Test {
 TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   Start();
   form->Edit4->setText("30");
-  form->Edit5->setText("-12345678901234567890123456789012345");
+  // A whole number of 36 characters; its first 32 are a whole number too.
+  form->Edit5->setText("-00000000000000000000000000000000012");
   form->CheckBox3->setChecked(true);
   form->CheckBox2->setChecked(true);
   form->CheckBox1->setChecked(true);
@@ -55,7 +56,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   form->Edit2->setText("30");
   form->Button1->click();
   const std::string saved = ReadFile("config.kav");
-  EXPECT_EQ(saved, Settings({"30", "-12345678901234567890123456789012345", "1", "plynacy", "kresl",
+  EXPECT_EQ(saved, Settings({"30", "-00000000000000000000000000000000012", "1", "plynacy", "kresl",
                              "-16777208", "15", "1", "30"}));
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
 
@@ -64,7 +65,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   Start();
   EXPECT_EQ(form->Edit4->text(), QStringLiteral("30"));
   // Texts longer than 32 characters come back cut to their first 32.
-  EXPECT_EQ(form->Edit5->text(), QStringLiteral("-1234567890123456789012345678901"));
+  EXPECT_EQ(form->Edit5->text(), QStringLiteral("-0000000000000000000000000000000"));
   EXPECT_TRUE(form->CheckBox3->isChecked());
   EXPECT_TRUE(form->CheckBox2->isChecked());
   EXPECT_TRUE(form->Edit10->isEnabled());
@@ -80,7 +81,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
 
   // Saving again writes what was loaded, the long text as it was cut.
   form->Button1->click();
-  EXPECT_EQ(ReadFile("config.kav"), Settings({"30", "-1234567890123456789012345678901", "1",
+  EXPECT_EQ(ReadFile("config.kav"), Settings({"30", "-0000000000000000000000000000000", "1",
                                               "plynacy", "kresl", "-16777208", "15", "1", "30"}));
 }
 
@@ -160,6 +161,112 @@ TEST_F(WindowFiles, BadColourAndIntervalAreReportedAndTheWindowOpens) {
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("4"));
   EXPECT_EQ(LoggerState.PauseMs, 2000);
 }
+
+// Every value the window would refuse is named in one message, in the file's order, and
+// leaves its field at the design value, which is then what measuring uses.
+TEST_F(WindowFiles, EveryRefusedValueIsNamedInOneMessageAndTheDesignValuesStand) {
+  WriteFile("config.kav", Settings({"25.5", "", "1", "plynacy", "kresl", "blue", "0", "x", "y"}));
+  Start();
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral(
+                "Some settings could not be used and keep their previous values:\n"
+                "config.kav, line 2: '25.5' is not a valid integer value\n"
+                "config.kav, line 3: '' is not a valid integer value\n"
+                "config.kav, line 7: 'blue' is not a valid integer value\n"
+                "config.kav, line 8: The window length '0' must be a whole number of minutes "
+                "above zero.\n"
+                "config.kav, line 9: 'x' is not a valid integer value\n"
+                "config.kav, line 10: 'y' is not a valid integer value")});
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
+  EXPECT_EQ(form->Edit5->text(), QStringLiteral("22"));
+  EXPECT_EQ(form->Edit10->text(), QStringLiteral("100"));
+  // The boxes between the refused lines still load, with their behaviours.
+  EXPECT_TRUE(form->CheckBox3->isChecked());
+  EXPECT_TRUE(form->Edit10->isEnabled());
+  EXPECT_TRUE(form->ColorBox1->isEnabled());
+
+  dialogs.shown.clear();
+  form->Presenter().EvaluateAlarm(25.0);
+  EXPECT_TRUE(form->Label6->isVisible()) << "the design's high threshold, 25";
+  form->Presenter().EvaluateAlarm(22.5);
+  EXPECT_FALSE(form->Label6->isVisible()) << "the design's low threshold, 22";
+  LoggerState.MeasureStart = 46367.5;
+  form->Chart().SetBottomMaximum(46367.5001);
+  form->Chart().SetBottomMinimum(46367.5);
+  form->Presenter().UpdateTimeWindow(46367.501);
+  EXPECT_NEAR(form->Chart().BottomMaximum() - form->Chart().BottomMinimum(), 100 * 0.0007, 1e-9)
+      << "the design's window of 100";
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Lines 2, 3 and 8: what the alarm and the floating window accept is loaded, anything else is
+// refused with its line and the design value stays.
+struct CheckedLineCase {
+  const char* name;
+  int line;  // 2, 3 or 8
+  const char* text;
+  bool accepted;
+};
+
+void PrintTo(const CheckedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckedLines : public WindowFiles, public testing::WithParamInterface<CheckedLineCase> {};
+
+TEST_P(CheckedLines, AcceptedOrRefusedWithTheLine) {
+  const CheckedLineCase& c = GetParam();
+  std::vector<const char*> lines = {"25", "22", "0", "plynacy", "blank", "255", "100", "0", "0"};
+  lines[static_cast<std::size_t>(c.line) - 2] = c.text;
+  std::string file = "VELMO - Temperature logger. Configuration file\r\n";
+  for (const char* line : lines) file += std::string(line) + "\r\n";
+  WriteFile("config.kav", file);
+  Start();
+
+  QLineEdit* field = c.line == 2 ? form->Edit4 : c.line == 3 ? form->Edit5 : form->Edit10;
+  const QString design = c.line == 2 ? "25" : c.line == 3 ? "22" : "100";
+  const QString text = QString::fromLatin1(c.text);
+  if (c.accepted) {
+    EXPECT_EQ(field->text(), text);
+    EXPECT_TRUE(dialogs.shown.empty());
+    return;
+  }
+  EXPECT_EQ(field->text(), design);
+  const QString why =
+      c.line == 8
+          ? QStringLiteral("The window length '%1' must be a whole number of minutes above zero.")
+                .arg(text)
+          : QStringLiteral("'%1' is not a valid integer value").arg(text);
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("Some settings could not be used and keep their previous "
+                                       "values:\nconfig.kav, line %1: %2")
+                            .arg(c.line)
+                            .arg(why)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CheckedLines,
+    testing::Values(CheckedLineCase{"HighWhole", 2, "30", true},
+                    CheckedLineCase{"HighLeadingBlanksAndSign", 2, "  +30", true},
+                    CheckedLineCase{"HighLowest", 2, "-2147483648", true},
+                    CheckedLineCase{"HighPastTheRange", 2, "2147483648", false},
+                    CheckedLineCase{"HighDecimal", 2, "25.5", false},
+                    CheckedLineCase{"HighEmpty", 2, "", false},
+                    CheckedLineCase{"HighTrailingBlank", 2, "30 ", false},
+                    CheckedLineCase{"LowNegative", 3, "-5", true},
+                    CheckedLineCase{"LowHighest", 3, "2147483647", true},
+                    CheckedLineCase{"LowBelowTheRange", 3, "-2147483649", false},
+                    CheckedLineCase{"LowSignAlone", 3, "-", false},
+                    CheckedLineCase{"LowHex", 3, "0x16", false},
+                    CheckedLineCase{"LengthOne", 8, "1", true},
+                    CheckedLineCase{"LengthHighest", 8, "2147483647", true},
+                    CheckedLineCase{"LengthLeadingBlankAndSign", 8, " +15", true},
+                    CheckedLineCase{"LengthZero", 8, "0", false},
+                    CheckedLineCase{"LengthNegative", 8, "-5", false},
+                    CheckedLineCase{"LengthEmpty", 8, "", false},
+                    CheckedLineCase{"LengthDecimal", 8, "1.5", false},
+                    CheckedLineCase{"LengthPastTheRange", 8, "2147483648", false},
+                    CheckedLineCase{"LengthWord", 8, "long", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowFiles, UnreadableSettingsAreReportedAndTheWindowOpens) {
   std::filesystem::create_directory("config.kav");
