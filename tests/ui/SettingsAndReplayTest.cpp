@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <fstream>
 #include <memory>
 
@@ -96,6 +98,70 @@ TEST_F(WindowFiles, DrawBoxBeforeColourLeavesTheLineRed) {
   EXPECT_TRUE(form->Series1->visible());
   EXPECT_FALSE(form->Edit10->isEnabled()) << "\"auto\" leaves the length field as designed";
 }
+
+// A colour the picker does not list is kept as an item of its own, named for its value and
+// drawn in it: the line takes it whenever it takes the picker's colour, and a save writes the
+// same number back. Loading still leaves the line red until the draw box or picker is touched.
+struct KeptColourCase {
+  const char* name;
+  const char* line7;
+  int32_t value;
+  const char* itemText;
+};
+
+void PrintTo(const KeptColourCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptColours : public WindowFiles, public testing::WithParamInterface<KeptColourCase> {};
+
+TEST_P(KeptColours, PickerKeepsTheColourForTheLineAndTheNextSave) {
+  const KeptColourCase& c = GetParam();
+  const std::vector<const char*> lines = {"25",    "22",  "0", "auto", "kresl",
+                                          c.line7, "100", "0", "0"};
+  std::string file = "VELMO - Temperature logger. Configuration file\r\n";
+  for (const char* line : lines) file += std::string(line) + "\r\n";
+  WriteFile("config.kav", file);
+  Start();
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  TColorBox* box = form->ColorBox1;
+  const QColor colour = ColorFromTColor(c.value);
+  ASSERT_EQ(box->Selected(), c.value);
+  EXPECT_EQ(box->currentText(), QString::fromLatin1(c.itemText));
+  const QImage swatch = box->itemIcon(box->currentIndex()).pixmap(box->iconSize()).toImage();
+  EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), colour);
+  // Its name can be read in the open list.
+  EXPECT_GE(
+      box->view()->minimumWidth(),
+      box->view()->fontMetrics().horizontalAdvance(box->currentText()) + box->iconSize().width());
+  EXPECT_EQ(form->Series1->pen().color(), QColor(255, 0, 0)) << "red until touched";
+
+  form->CheckBox1->setChecked(false);
+  form->CheckBox1->setChecked(true);
+  EXPECT_EQ(form->Series1->pen().color(), colour);
+
+  // Another colour picked, then the kept one again.
+  const int green = box->findData(0x008000);
+  box->setCurrentIndex(green);
+  emit box->activated(green);
+  EXPECT_EQ(form->Series1->pen().color(), QColor(0, 128, 0));
+  const int kept = box->findData(c.value);
+  ASSERT_GE(kept, 0) << "the kept colour stays in the list";
+  box->setCurrentIndex(kept);
+  emit box->activated(kept);
+  EXPECT_EQ(form->Series1->pen().color(), colour);
+
+  form->Button1->click();
+  EXPECT_EQ(ReadFile("config.kav"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeptColours,
+    testing::Values(KeptColourCase{"Plain", "1193046", 0x123456, "From settings 0x00123456"},
+                    // The active caption's system colour, which the picker does not offer.
+                    KeptColourCase{"SystemColour", "-16777214", static_cast<int32_t>(0xFF000002u),
+                                   "From settings 0xFF000002"},
+                    KeptColourCase{"Highest", "2147483647", INT32_MAX, "From settings 0x7FFFFFFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BoxCase {
   const char* line4;
