@@ -11,8 +11,8 @@
 
 namespace {
 
-// "is" or "are", "it" or "them": the sentences speak of one port or of several.
-const char* Verb(const std::vector<std::string>& paths, const char* one, const char* many) {
+// "is" or "are", "it" or "them": each sentence speaks of one port or of several.
+const char* OneOrMany(const std::vector<std::string>& paths, const char* one, const char* many) {
   return paths.size() == 1 ? one : many;
 }
 
@@ -78,7 +78,7 @@ std::string ScanFindings::Details() const {
 
   add(RefusedPortsAdvice(PathsOf(Kind::Refused)));
   if (const auto paths = PathsOf(Kind::Missing); !paths.empty()) {
-    add(JoinedList(paths) + Verb(paths, " does not exist", " do not exist") +
+    add(JoinedList(paths) + OneOrMany(paths, " does not exist", " do not exist") +
         ": the meter's adapter may be unplugged. Plug it in, check its cable, and press "
         "Connect again." +
         (namedByEnvironment_ ? std::string(" If the device has another name now, correct it in "
@@ -86,13 +86,13 @@ std::string ScanFindings::Details() const {
                              : std::string()));
   }
   if (const auto paths = PathsOf(Kind::InUse); !paths.empty()) {
-    add(JoinedList(paths) + Verb(paths, " is", " are") +
+    add(JoinedList(paths) + OneOrMany(paths, " is", " are") +
         " in use by another program, perhaps another copy of this logger. Close the program "
         "that holds " +
-        Verb(paths, "it", "them") + " and press Connect again.");
+        OneOrMany(paths, "it", "them") + " and press Connect again.");
   }
   if (const auto paths = PathsOf(Kind::NotSerial); !paths.empty()) {
-    add(JoinedList(paths) + Verb(paths, " is not a serial port.", " are not serial ports.") +
+    add(JoinedList(paths) + OneOrMany(paths, " is not a serial port.", " are not serial ports.") +
         (namedByEnvironment_ ? " Check the device paths in TEMPLOGGER_PORTS." : ""));
   }
   std::string failed;
@@ -105,11 +105,11 @@ std::string ScanFindings::Details() const {
   if (const auto paths = PathsOf(Kind::Silent); !paths.empty()) {
     add("No meter answered on " + JoinedList(paths) +
         ". Check that the meter is switched on and that its cable is plugged into " +
-        Verb(paths, "this port", "one of these ports") + ", then press Connect again.");
+        OneOrMany(paths, "this port", "one of these ports") + ", then press Connect again.");
   }
   if (const auto paths = PathsOf(Kind::NotAMeter); !paths.empty()) {
     add(JoinedList(paths) + " answered, but not as a meter does: " +
-        Verb(paths, "another device may be", "other devices may be") + " connected there.");
+        OneOrMany(paths, "another device may be", "other devices may be") + " connected there.");
   }
 
   std::string details;

@@ -13,10 +13,12 @@ constexpr int kSliceMs = 20;
 
 }  // namespace
 
-TScanProgress::TScanProgress(TForm1& form, Clock& clock) : form_(form), clock_(clock) {
-  // The bar's length is known at the first port of the list.
-  dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Looking for the meter..."),
-                                              QStringLiteral("Cancel"), 0, 1, &form);
+TScanProgress::TScanProgress(TForm1& form, Clock& clock)
+    : form_(form),
+      clock_(clock),
+      // The bar's length is known at the first port of the list.
+      dialog_(std::make_unique<QProgressDialog>(QStringLiteral("Looking for the meter..."),
+                                                QStringLiteral("Cancel"), 0, 1, &form)) {
   dialog_->setWindowTitle(QStringLiteral("Connect"));
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->setMinimumDuration(0);
