@@ -41,7 +41,7 @@ class SaveAsDialog : public testing::Test {
     form.reset();
   }
 
-  // The names the dialog lists in the folder under `filter`, as the user would see them.
+  // The names the dialog's file list shows, as the user would see them.
   QSet<QString> Listed() const {
     QSet<QString> names;
     const auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
