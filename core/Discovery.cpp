@@ -7,7 +7,7 @@
 #include "core/Clock.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
-#include "core/RefusedPorts.h"
+#include "core/ScanFindings.h"
 #include "core/SerialLink.h"
 #include "files/LogFile.h"
 
@@ -43,19 +43,19 @@ void Identify() {
 ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, DiscoveryView& view) {
   LoggerStateRecord& s = LoggerState;
   ScanOutcome outcome = ScanOutcome::NotFound;
-  std::vector<std::string> refused;
+  const int portCount = static_cast<int>(std::min<std::size_t>(ports.size(), 255));
+  ScanFindings findings(ports.size(), PortsNamedByEnvironment());
   for (int attempt = 1; attempt <= kScanAttempts; ++attempt) {
     const int number = attempt % 256;
-    if (!view.Attempting(attempt, PortNameOf(ports, number))) {
+    const ScanAttempt step{attempt, attempt < 256 ? 1 : 2, number, portCount,
+                           PortNameOf(ports, number)};
+    if (!view.Attempting(step)) {
       outcome = ScanOutcome::Cancelled;
       break;
     }
     s.PortHandle = OpenMeterPort(ports, number);
     if (s.PortHandle == kInvalidPort) {
-      if (IsPermissionRefusal(s.CommErrors) &&
-          std::find(refused.begin(), refused.end(), s.PortName) == refused.end()) {
-        refused.push_back(s.PortName);
-      }
+      if (step.Listed()) findings.OpenFailed(s.PortName, static_cast<int>(s.CommErrors));
       continue;
     }
     std::memcpy(s.QueryBuffer, QueryText, sizeof QueryText);
@@ -69,10 +69,16 @@ ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, Di
       outcome = ScanOutcome::Cancelled;
       break;
     }
-    if (ReadReply(s.PortHandle, kBufferSize) && AcceptReply(ReplyText(s.ReplyBuffer))) {
+    const bool replied = ReadReply(s.PortHandle, kBufferSize);
+    if (replied && AcceptReply(ReplyText(s.ReplyBuffer))) {
       Identify();
       outcome = ScanOutcome::Found;
       break;
+    }
+    if (replied) {
+      findings.NotAMeter(s.PortName);
+    } else {
+      findings.Silent(s.PortName);
     }
     ClosePort();
   }
@@ -94,7 +100,8 @@ ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, Di
     view.SetConnectionCaption("&Measure");
     if (s.LogFileName == kDefaultLogName) WriteLogHeader(clock.Now());
   } else if (outcome == ScanOutcome::NotFound) {
-    view.ShowMessage("Warning !", "Device not responding ", RefusedPortsAdvice(refused));
+    // The text ends in a blank, as users have always seen it.
+    view.ShowMessage("Warning !", "Device not responding ", findings.Details());
   }
   return outcome;
 }

@@ -10,17 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace {
+#include "core/JoinedList.h"
 
-// "a", "a and b", "a, b and c".
-std::string JoinedList(const std::vector<std::string>& items) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += (i + 1 == items.size()) ? " and " : ", ";
-    text += items[i];
-  }
-  return text;
-}
+namespace {
 
 void AddOnce(std::vector<std::string>& items, const std::string& item) {
   if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
@@ -59,14 +51,13 @@ std::string RefusedPortsAdvice(const std::vector<std::string>& paths) {
     }
   }
 
-  std::string advice = "The system refused to open " + JoinedList(paths) +
-                       ": your user may not use " +
-                       (paths.size() == 1 ? "this port" : "these ports") +
-                       ", so a meter there could not answer.";
+  std::string advice =
+      "The system refused to open " + JoinedList(paths) + ": your user may not use " +
+      (paths.size() == 1 ? "this port" : "these ports") + ", so a meter there could not answer.";
   if (!groups.empty()) {
     advice += "\n\nA serial port may be opened by the members of its group. Join " +
-              std::string(groups.size() == 1 ? "the group " : "the groups ") +
-              JoinedList(groups) + ":";
+              std::string(groups.size() == 1 ? "the group " : "the groups ") + JoinedList(groups) +
+              ":";
     for (const std::string& group : groups) {
       advice += "\n    sudo adduser " + UserName() + " " + group;
     }

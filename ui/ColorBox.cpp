@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +64,9 @@ QColor SystemColour(int index) {
   }
 }
 
+// The popup list is wider than the narrow box, so that the names can be read.
+constexpr int kListWidth = 140;
+
 QIcon Swatch(const QColor& colour) {
   QPixmap pixmap(16, 10);
   pixmap.fill(colour);
@@ -87,8 +91,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
     addItem(Swatch(ColorFromTColor(c.value)), QString::fromLatin1(c.name), c.value);
   }
   setIconSize(QSize(16, 10));
-  // The box is narrow; let the list show the names.
-  view()->setMinimumWidth(140);
+  view()->setMinimumWidth(kListWidth);
   SetSelected(TColors::Red);
 }
 
@@ -98,5 +101,22 @@ int32_t TColorBox::Selected() const {
 
 void TColorBox::SetSelected(int32_t value) {
   const QSignalBlocker quiet(this);
-  setCurrentIndex(findData(value));
+  int index = findData(value);
+  if (index < 0) {
+    // Saved as a number, shown in hexadecimal: the bytes are blue, green and red.
+    const QString name =
+        QStringLiteral("From settings 0x") + QString::number(static_cast<uint32_t>(value), 16)
+                                                 .rightJustified(8, QLatin1Char('0'))
+                                                 .toUpper();
+    if (extra_ < 0) {
+      addItem(QString(), value);
+      extra_ = count() - 1;
+    }
+    setItemIcon(extra_, Swatch(ColorFromTColor(value)));
+    setItemText(extra_, name);
+    setItemData(extra_, value);
+    view()->setMinimumWidth(std::max(kListWidth, view()->sizeHintForColumn(0)));
+    index = extra_;
+  }
+  setCurrentIndex(index);
 }

@@ -30,7 +30,13 @@ class TColorBox : public QComboBox {
 
   // The selected colour, or TColors::None when the list has no selection.
   int32_t Selected() const;
-  // Selects the item of that colour; a colour the list does not hold leaves no selection.
-  // Like a selection made from code anywhere in this program, this signals no user change.
+  // Selects the item of that colour. A colour the list lacks (one only the settings file can
+  // hold) is kept: it becomes an item of its own at the end, named as the settings file's
+  // colour with its value, and replaces any such item of an earlier call. Like a selection
+  // made from code anywhere in this program, this signals no user change.
   void SetSelected(int32_t value);
+
+ private:
+  // The item of a colour from outside the list, or -1.
+  int extra_ = -1;
 };

@@ -50,8 +50,9 @@ void TForm1::ApplyDesign() {
   SaveDialog1 = new QFileDialog(this);
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
+  // "*", not "*.*": on Linux "*.*" hides every name without a dot.
   SaveDialog1->setNameFilters(
-      {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")});
+      {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
   // Replacing a file is the user's choice: no question, and no extension added.
   SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
   SaveDialog1->setSizeGripEnabled(true);

@@ -13,9 +13,12 @@ constexpr int kSliceMs = 20;
 
 }  // namespace
 
-TScanProgress::TScanProgress(TForm1& form, Clock& clock) : form_(form), clock_(clock) {
-  dialog_ = std::make_unique<QProgressDialog>(QStringLiteral("Looking for the meter..."),
-                                              QStringLiteral("Cancel"), 0, kScanAttempts, &form);
+TScanProgress::TScanProgress(TForm1& form, Clock& clock)
+    : form_(form),
+      clock_(clock),
+      // The bar's length is known at the first port of the list.
+      dialog_(std::make_unique<QProgressDialog>(QStringLiteral("Looking for the meter..."),
+                                                QStringLiteral("Cancel"), 0, 1, &form)) {
   dialog_->setWindowTitle(QStringLiteral("Connect"));
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->setMinimumDuration(0);
@@ -26,12 +29,18 @@ TScanProgress::TScanProgress(TForm1& form, Clock& clock) : form_(form), clock_(c
 
 TScanProgress::~TScanProgress() = default;
 
-bool TScanProgress::Attempting(int attempt, const std::string& portName) {
-  dialog_->setLabelText(QStringLiteral("Looking for the meter on %1\n(attempt %2 of %3)")
-                            .arg(QString::fromStdString(portName))
-                            .arg(attempt)
-                            .arg(kScanAttempts));
-  dialog_->setValue(attempt);
+bool TScanProgress::Attempting(const ScanAttempt& attempt) {
+  // Port 0 and numbers past the list fail at once and mean nothing to the user.
+  if (attempt.Listed()) {
+    dialog_->setLabelText(
+        QStringLiteral("Looking for the meter...\n%1, port %2 of %3, %4 pass")
+            .arg(QString::fromStdString(attempt.portName))
+            .arg(attempt.port)
+            .arg(attempt.portCount)
+            .arg(attempt.pass == 1 ? QStringLiteral("first") : QStringLiteral("second")));
+    dialog_->setMaximum(2 * attempt.portCount);
+    dialog_->setValue((attempt.pass - 1) * attempt.portCount + attempt.port);
+  }
   QCoreApplication::processEvents();
   return !dialog_->wasCanceled();
 }

@@ -1,6 +1,6 @@
-// The window's side of the port scan: a modal progress dialog naming the port being tried,
-// whose Cancel ends the scan, and waits that keep the window painted while the scan runs on
-// the window's own thread.
+// The window's side of the port scan: a modal progress dialog naming the port being tried and
+// the pass, whose bar moves over the ports of both passes and whose Cancel ends the scan, and
+// waits that keep the window painted while the scan runs on the window's own thread.
 #pragma once
 
 #include <QProgressDialog>
@@ -17,7 +17,7 @@ class TScanProgress : public DiscoveryView, public Clock {
   ~TScanProgress() override;
 
   // DiscoveryView
-  bool Attempting(int attempt, const std::string& portName) override;
+  bool Attempting(const ScanAttempt& attempt) override;
   bool Cancelled() override;
   void ShowMessage(const std::string& title, const std::string& text,
                    const std::string& details) override;

@@ -1,9 +1,12 @@
 // The settings file from the window's side: saving the fields, and loading them at start-up
 // the way a user would set them, so that each box's and field's own behaviour runs.
 #include <QStringList>
+#include <optional>
+#include <string>
 
 #include "core/IntegerText.h"
 #include "core/Pause.h"
+#include "core/WindowLength.h"
 #include "files/SettingsFile.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
@@ -12,6 +15,20 @@ namespace {
 
 std::string Text(const QLineEdit* field) { return field->text().toLocal8Bit().toStdString(); }
 QString Text(const std::string& bytes) { return QString::fromLocal8Bit(bytes); }
+
+// Why the alarm would refuse a threshold, or nothing when it is a 32-bit integer.
+std::optional<std::string> ThresholdRefusal(const std::string& text) {
+  int32_t degrees = 0;
+  if (TryStrToInt(text, degrees)) return std::nullopt;
+  return NotAnIntegerMessage(text);
+}
+
+// Why the floating window would refuse a length, or nothing when it is one.
+std::optional<std::string> WindowLengthRefusal(const std::string& text) {
+  int32_t minutes = 0;
+  if (TryWindowLength(text, minutes)) return std::nullopt;
+  return WindowLengthMessage(text);
+}
 
 }  // namespace
 
@@ -48,8 +65,19 @@ void TForm1::LoadSettings() {
                     .arg(Text(message));
   };
 
-  Edit4->setText(Text(loaded->highThreshold.text));
-  Edit5->setText(Text(loaded->lowThreshold.text));
+  // A text the window would refuse while measuring is refused now, with its line, and the
+  // field keeps its value.
+  auto setText = [&](QLineEdit* field, const SettingsField<std::string>& value,
+                     const std::optional<std::string>& refusal) {
+    if (refusal) {
+      problem(value.line, *refusal);
+    } else {
+      field->setText(Text(value.text));
+    }
+  };
+
+  setText(Edit4, loaded->highThreshold, ThresholdRefusal(loaded->highThreshold.text));
+  setText(Edit5, loaded->lowThreshold, ThresholdRefusal(loaded->lowThreshold.text));
   CheckBox3->setChecked(loaded->alarmOn.value);
   // The floating box before the draw box, the draw box before the colour: the line keeps
   // the colour box's selection of that moment, which users' saved files rely on.
@@ -60,7 +88,7 @@ void TForm1::LoadSettings() {
   } else {
     problem(loaded->colour.line, NotAnIntegerMessage(loaded->colour.text));
   }
-  Edit10->setText(Text(loaded->windowLength.text));
+  setText(Edit10, loaded->windowLength, WindowLengthRefusal(loaded->windowLength.text));
 
   // An interval the field would refuse is reported with its line and the field keeps its
   // value; the change behaviour runs only for a text that differs from the field's.

@@ -356,11 +356,17 @@ TEST_F(WorkerTest, QueryThatCannotBeSentIsACycleWithoutAReply) {
   ASSERT_TRUE(WaitFor([&] { return ioctl(port, FIONREAD, &waiting) == 0 && waiting > 0; }));
   // ...and the meter stops reading, so the line fills up and refuses the next query.
   ASSERT_TRUE(sim->signal(SIGSTOP));
+  // The terminal moves bytes on to the other end's buffer in the background, making room
+  // again for a while: fill until it stays full.
   const std::string filler(1024, 'x');
-  for (std::size_t size = filler.size(); size > 0; size /= 2) {
-    while (write(port, filler.data(), size) > 0) {
+  for (int quiet = 0; quiet < 3;) {
+    bool tookMore = false;
+    for (std::size_t size = filler.size(); size > 0; size /= 2) {
+      while (write(port, filler.data(), size) > 0) tookMore = true;
+      ASSERT_EQ(errno, EAGAIN);
     }
-    ASSERT_EQ(errno, EAGAIN);
+    quiet = tookMore ? 0 : quiet + 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
   StartWorker();

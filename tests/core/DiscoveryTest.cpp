@@ -1,10 +1,12 @@
 // The search for the meter against simulated meters on real pseudo-terminals: which attempt
-// finds it, the waits, the ports left open or closed, what the window is told, the log
-// header, and cancelling.
-#include <gtest/gtest.h>
-
+// finds it, the waits, the ports left open or closed, what the window is told (each attempt,
+// and what the scan found when no meter answered), the log header, and cancelling.
+#include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,10 +42,11 @@ using Message = std::pair<std::string, std::string>;
 // Records everything the scan tells the window and cancels where a test says so.
 class RecordingView : public DiscoveryView {
  public:
-  bool Attempting(int attempt, const std::string& portName) override {
-    attempts.push_back(attempt);
-    portNames.push_back(portName);
-    return attempt != refuseAttempt;
+  bool Attempting(const ScanAttempt& step) override {
+    steps.push_back(step);
+    attempts.push_back(step.attempt);
+    portNames.push_back(step.portName);
+    return step.attempt != refuseAttempt;
   }
   bool Cancelled() override { return cancelWhen && cancelWhen(); }
   void ShowMessage(const std::string& title, const std::string& text,
@@ -56,6 +60,7 @@ class RecordingView : public DiscoveryView {
   int refuseAttempt = 0;  // Attempting answers false for this attempt
   std::function<bool()> cancelWhen;
 
+  std::vector<ScanAttempt> steps;
   std::vector<int> attempts;
   std::vector<std::string> portNames;
   std::vector<Message> messages;
@@ -79,6 +84,33 @@ std::vector<int> Range(int first, int last) {
 
 const Message kNotFound{"Warning !", "Device not responding "};
 const char kIdentifying[] = "Identifing device  :";
+
+const char kNoSystemPort[] =
+    "The system lists no serial port, so there was nothing to try. Plug the meter's serial or "
+    "USB adapter in, check its cable, and press Connect again. A port the system does not list "
+    "can be named in the environment variable TEMPLOGGER_PORTS (device paths separated by "
+    "colons, such as /dev/ttyUSB0).";
+
+// TEMPLOGGER_PORTS as a test needs it, and as it was afterwards. The scan is given its list;
+// the variable only tells it where the list came from.
+class PortsVariable {
+ public:
+  PortsVariable() {
+    if (const char* value = std::getenv("TEMPLOGGER_PORTS")) saved_ = value;
+    unsetenv("TEMPLOGGER_PORTS");
+  }
+  ~PortsVariable() {
+    if (saved_) {
+      setenv("TEMPLOGGER_PORTS", saved_->c_str(), 1);
+    } else {
+      unsetenv("TEMPLOGGER_PORTS");
+    }
+  }
+  void Set(const std::string& value) { setenv("TEMPLOGGER_PORTS", value.c_str(), 1); }
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 class ScanForMeterTest : public testing::Test {
  protected:
@@ -134,6 +166,7 @@ class ScanForMeterTest : public testing::Test {
     return false;
   }
 
+  PortsVariable variable;
   TempWorkDir dir;
   // A quarter of each wait in real time gives the simulator 250 ms to answer, plenty even
   // on a loaded machine, while a scan of several ports still takes about a second.
@@ -250,7 +283,7 @@ TEST_F(ScanForMeterTest, NoPortsMeans511AttemptsWithoutWaits) {
   EXPECT_EQ(view.attempts, Range(1, 511));
   EXPECT_TRUE(clock.Sleeps().empty());
   EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
-  EXPECT_EQ(view.details, std::vector<std::string>{""}) << "nothing was refused";
+  EXPECT_EQ(view.details, std::vector<std::string>{kNoSystemPort});
   EXPECT_TRUE(view.captions.empty());
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
@@ -266,13 +299,210 @@ TEST_F(ScanForMeterTest, SilentPortIsTriedOnEachPassAndClosed) {
   EXPECT_EQ(view.portNames[256], ports[0]) << "attempt 257";
   EXPECT_EQ(clock.Sleeps(), QueryWaits(2));
   EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
-  EXPECT_EQ(view.details, std::vector<std::string>{""}) << "nothing was refused";
+  EXPECT_EQ(view.details,
+            std::vector<std::string>{"No meter answered on " + ports[0] +
+                                     ". Check that the meter is switched on and that its cable is "
+                                     "plugged into this port, then press Connect again."});
   EXPECT_TRUE(view.captions.empty());
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
   EXPECT_TRUE(PortIsFree(ports[0]));
 }
+
+// --- What the window is told of each attempt ---
+
+// Missing devices fail at once, so a whole scan costs no waiting.
+TEST_F(ScanForMeterTest, EachAttemptNamesItsPortAndPassOfTheList) {
+  ports = {dir.File("ttyUSB0"), dir.File("ttyUSB1"), dir.File("ttyUSB2")};
+  ASSERT_EQ(Scan(), ScanOutcome::NotFound);
+  ASSERT_EQ(view.steps.size(), 511u);
+  const struct {
+    int attempt, pass, port;
+    bool listed;
+  } expected[] = {{1, 1, 1, true},      {3, 1, 3, true},    {4, 1, 4, false},
+                  {255, 1, 255, false}, {256, 2, 0, false}, {257, 2, 1, true},
+                  {259, 2, 3, true},    {260, 2, 4, false}, {511, 2, 255, false}};
+  for (const auto& e : expected) {
+    const ScanAttempt& step = view.steps[static_cast<std::size_t>(e.attempt) - 1];
+    EXPECT_EQ(step.attempt, e.attempt);
+    EXPECT_EQ(step.pass, e.pass) << "attempt " << e.attempt;
+    EXPECT_EQ(step.port, e.port) << "attempt " << e.attempt;
+    EXPECT_EQ(step.portCount, 3) << "attempt " << e.attempt;
+    EXPECT_EQ(step.Listed(), e.listed) << "attempt " << e.attempt;
+    EXPECT_EQ(step.portName, e.listed ? ports[static_cast<std::size_t>(e.port) - 1]
+                                      : "port " + std::to_string(e.port))
+        << "attempt " << e.attempt;
+  }
+}
+
+// Numbers reach the first 255 ports of a longer list; the others are never tried.
+TEST_F(ScanForMeterTest, PortCountStopsAtTheLastNumberTried) {
+  for (int i = 0; i < 300; ++i) ports.push_back(dir.File("tty" + std::to_string(i)));
+  ASSERT_EQ(Scan(), ScanOutcome::NotFound);
+  ASSERT_EQ(view.steps.size(), 511u);
+  EXPECT_EQ(view.steps[254].portCount, 255);
+  EXPECT_TRUE(view.steps[254].Listed());
+  EXPECT_EQ(view.steps[254].portName, ports[254]);
+  EXPECT_FALSE(view.steps[255].Listed()) << "port 0";
+  ASSERT_EQ(view.details.size(), 1u);
+  EXPECT_EQ(view.details[0].find(ports[255]), std::string::npos) << "never tried";
+}
+
+// --- What a scan that found nothing says it found, port by port ---
+
+enum class PortKind {
+  Missing,  // a path where nothing is
+  File,     // a regular file: opens, but is no terminal
+  Folder,   // cannot even be opened for writing
+  Silent,   // a simulated meter that never answers
+  Short,    // a simulated meter whose reply fails the acceptance test
+  Held,     // a simulated meter's port that another holder has locked
+};
+
+struct FindingsCase {
+  const char* name;
+  std::vector<PortKind> kinds;
+  const char* variable;  // TEMPLOGGER_PORTS: nullptr unset, "*" the ports joined by colons
+  std::string expected;  // {0}, {1}... stand for the ports' paths
+};
+
+void PrintTo(const FindingsCase& c, std::ostream* os) { *os << c.name; }
+
+class ScanFindingsTest : public ScanForMeterTest, public testing::WithParamInterface<FindingsCase> {
+ protected:
+  void TearDown() override {
+    for (int fd : held) ::close(fd);
+    ScanForMeterTest::TearDown();
+  }
+
+  void MakePort(PortKind kind) {
+    const std::string path = dir.File("port" + std::to_string(ports.size()));
+    switch (kind) {
+      case PortKind::Missing:
+        ports.push_back(path);
+        break;
+      case PortKind::File:
+        std::ofstream(path) << "01t?\r";
+        ports.push_back(path);
+        break;
+      case PortKind::Folder:
+        std::filesystem::create_directory(path);
+        ports.push_back(path);
+        break;
+      case PortKind::Silent:
+        StartPorts({{"--silent"}});
+        break;
+      case PortKind::Short:
+        StartPorts({{"--model", "P-330", "--short", "5"}});
+        break;
+      case PortKind::Held: {
+        StartPorts({kMeterArgs});
+        // Held the way a second copy of the logger would find it.
+        const int fd = ::open(ports.back().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        held.push_back(fd);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        break;
+      }
+    }
+  }
+
+  std::string Expected(std::string text) const {
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      const std::string mark = "{" + std::to_string(i) + "}";
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+        text.replace(at, mark.size(), ports[i]);
+      }
+    }
+    return text;
+  }
+
+  static inline const std::vector<std::string> kMeterArgs = {"--model", "KAV-5xx", "--temp",
+                                                             "23.4"};
+  std::vector<int> held;
+};
+
+TEST_P(ScanFindingsTest, WarningSaysWhatWasFoundAndWhatToDo) {
+  const FindingsCase& c = GetParam();
+  for (PortKind kind : c.kinds) ASSERT_NO_FATAL_FAILURE(MakePort(kind));
+  if (c.variable) {
+    std::string value = c.variable;
+    if (value == "*") {
+      value.clear();
+      for (const std::string& port : ports) value += (value.empty() ? "" : ":") + port;
+    }
+    variable.Set(value);
+  }
+  ASSERT_EQ(Scan(), ScanOutcome::NotFound);
+  EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
+  EXPECT_EQ(view.details, std::vector<std::string>{Expected(c.expected)});
+  EXPECT_EQ(view.attempts, Range(1, 511)) << "the scan's order stays";
+}
+
+const char kMissingAdvice[] =
+    ": the meter's adapter may be unplugged. Plug it in, check its cable, and press Connect "
+    "again.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, ScanFindingsTest,
+    testing::Values(
+        FindingsCase{"NoPortOfTheSystem", {}, nullptr, kNoSystemPort},
+        FindingsCase{"NoPortInTheVariable",
+                     {},
+                     ":",
+                     "TEMPLOGGER_PORTS names no port, so there was nothing to try. Name the "
+                     "meter's port in it (device paths separated by colons, such as "
+                     "/dev/ttyUSB0), or remove it to try every serial port the system lists."},
+        FindingsCase{"Missing",
+                     {PortKind::Missing},
+                     nullptr,
+                     std::string("{0} does not exist") + kMissingAdvice},
+        FindingsCase{"MissingNamedByTheVariable",
+                     {PortKind::Missing, PortKind::Missing},
+                     "*",
+                     std::string("{0} and {1} do not exist") + kMissingAdvice +
+                         " If the device has another name now, correct it in "
+                         "TEMPLOGGER_PORTS."},
+        FindingsCase{"InUse",
+                     {PortKind::Held},
+                     nullptr,
+                     "{0} is in use by another program, perhaps another copy of this logger. "
+                     "Close the program that holds it and press Connect again."},
+        FindingsCase{"NotASerialPort",
+                     {PortKind::File},
+                     "*",
+                     "{0} is not a serial port. Check the device paths in TEMPLOGGER_PORTS."},
+        FindingsCase{"CannotBeOpened",
+                     {PortKind::Folder},
+                     nullptr,
+                     "{0} could not be opened: Is a directory."},
+        FindingsCase{"Silent",
+                     {PortKind::Silent, PortKind::Silent},
+                     nullptr,
+                     "No meter answered on {0} and {1}. Check that the meter is switched on "
+                     "and that its cable is plugged into one of these ports, then press "
+                     "Connect again."},
+        FindingsCase{"NotAMeter",
+                     {PortKind::Short},
+                     nullptr,
+                     "{0} answered, but not as a meter does: another device may be connected "
+                     "there."},
+        FindingsCase{"EveryKindInItsOrder",
+                     {PortKind::Silent, PortKind::Short, PortKind::File, PortKind::Held,
+                      PortKind::Missing, PortKind::Folder},
+                     nullptr,
+                     std::string("{4} does not exist") + kMissingAdvice +
+                         "\n\n{3} is in use by another program, perhaps another copy of this "
+                         "logger. Close the program that holds it and press Connect again."
+                         "\n\n{2} is not a serial port."
+                         "\n\n{5} could not be opened: Is a directory."
+                         "\n\nNo meter answered on {0}. Check that the meter is switched on "
+                         "and that its cable is plugged into this port, then press Connect "
+                         "again."
+                         "\n\n{1} answered, but not as a meter does: another device may be "
+                         "connected there."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The log header, written only to the log under its default name ---
 
@@ -344,9 +574,14 @@ TEST_F(RefusedPorts, WarningNamesEachRefusedPortOnceAndTheGroupToJoin) {
   EXPECT_NE(details.find("Join the group " + group + ":\n    sudo adduser "), std::string::npos)
       << details;
   EXPECT_EQ(details.find("administrator"), std::string::npos) << details;
-  // A missing device and a silent one are no matter of permission.
-  EXPECT_EQ(details.find(ports[1]), std::string::npos) << details;
-  EXPECT_EQ(details.find(ports[2]), std::string::npos) << details;
+  // A missing device and a silent one are no matter of permission: each has its own advice,
+  // after the permission's.
+  const std::size_t missing = details.find("\n\n" + ports[1] + " does not exist: ");
+  ASSERT_NE(missing, std::string::npos) << details;
+  EXPECT_EQ(details.rfind(ports[1], missing), std::string::npos) << details;
+  EXPECT_EQ(details.rfind(ports[2], missing), std::string::npos) << details;
+  EXPECT_NE(details.find("\n\nNo meter answered on " + ports[2] + ". ", missing), std::string::npos)
+      << details;
   EXPECT_TRUE(view.captions.empty());
   ExpectBuffersCleared();
 }

@@ -426,6 +426,16 @@ std::vector<SettingsCase> SettingsCases() {
   const std::string line10 = Binary(10, 240);
   // The design values of the fields a refused value leaves alone.
   constexpr int32_t kRed = TColors::Red;
+  const std::string kHigh = "25", kLow = "22", kLength = "100";
+  // How a message quotes a text: whole, a NUL shown as "?".
+  auto quoted = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\0', '?');
+    return "'" + text + "'";
+  };
+  const std::string notAnInteger = " is not a valid integer value";
+  auto badLength = [&](const std::string& text) {
+    return "The window length " + quoted(text) + " must be a whole number of minutes above zero.";
+  };
 
   return {
       // Cut in the middle of line 9 ("12"): the fields after it read as empty.
@@ -443,42 +453,47 @@ std::vector<SettingsCase> SettingsCases() {
        "",
        58000,
        {}},
+      // Missing lines read as empty: no threshold and no window length, which keep their
+      // design values; an empty interval part is zero and a missing colour black.
       {"CutInTheHeader",
        "VELMO - Temper",
-       "",
-       "",
+       kHigh,
+       kLow,
        false,
        false,
        false,
        TColors::Black,
-       "",
+       kLength,
        "",
        "",
        0,
-       {}},
-      // Lines 2 to 10 of bytes of every kind: texts take their first 32 bytes as they are,
-      // the colour and the interval refuse theirs.
+       {{2, "''" + notAnInteger}, {3, "''" + notAnInteger}, {8, badLength("")}}},
+      // Lines 2 to 10 of bytes of every kind: the boxes take them as they read, every number
+      // refuses its text, quoted by its first 32 bytes (the colour by its token).
       {"BinaryLines",
        SettingsLines(
            {Binary(60, 3), line2, line3, "\x81", "\x01", "\xFF", line7, line8, line9, line10}),
-       line2.substr(0, 32),
-       line3.substr(0, 32),
+       kHigh,
+       kLow,
        false,
        false,
        false,
        kRed,
-       line8,
+       kLength,
        "0",
        "0",
        0,
-       {{7, "'\xC0\xFF\x80\x81' is not a valid integer value"},
-        {9, "'" + line9.substr(0, 32) + "' is not a valid integer value"},
-        {10, "'" + line10 + "' is not a valid integer value"}}},
+       {{2, quoted(line2.substr(0, 32)) + notAnInteger},
+        {3, quoted(line3.substr(0, 32)) + notAnInteger},
+        {7, "'\xC0\xFF\x80\x81'" + notAnInteger},
+        {8, badLength(line8)},
+        {9, quoted(line9.substr(0, 32)) + notAnInteger},
+        {10, quoted(line10) + notAnInteger}}},
       // Each long line counts as one line; what is refused is quoted by its start only.
       {"LinesOf100kB",
        SettingsLines({kSettingsHeader, digits, "10", "1", "auto", "kresl", ones, "15",
                       "1" + std::string(100'000, '0'), "30"}),
-       digits.substr(0, 32),
+       kHigh,
        "10",
        true,
        false,
@@ -488,7 +503,8 @@ std::vector<SettingsCase> SettingsCases() {
        "0",
        "30",
        28000,
-       {{7, "'" + ones.substr(0, 64) + "' is not a valid integer value"},
+       {{2, quoted(digits.substr(0, 32)) + notAnInteger},
+        {7, "'" + ones.substr(0, 64) + "' is not a valid integer value"},
         {9, "'1" + std::string(31, '0') + "' is not a valid integer value"}}},
       // The message quotes the refused text whole, a NUL shown as "?" and what follows it
       // included.
@@ -514,9 +530,10 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedSettings, testing::ValuesIn(SettingsCases
                            return std::string(info.param.name);
                          });
 
-// A threshold with a NUL, taken from the settings file as it is, is refused at the first
-// sample with its whole text, the NUL shown as "?"; the samples go on being logged and shown.
-TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
+// A threshold with a NUL is refused with its whole text, the NUL shown as "?": from the
+// settings file at start-up, and, put into the field while the program runs, at the first
+// sample; the samples go on being logged and shown.
+TEST_F(MeterFaults, ThresholdWithANulIsReportedWhole) {
   const std::string high(
       "3\0"
       "5",
@@ -524,7 +541,14 @@ TEST_F(MeterFaults, ThresholdWithANulFromTheSettingsIsReportedWhole) {
   WriteFile(kSettingsFileName, SettingsLines({kSettingsHeader, high, "22", "1", "auto", "kresl",
                                               "255", "100", "0", "0"}));
   Start({"--temp", "20.0"});
-  ASSERT_EQ(form->Edit4->text(), Local8Bit(high));
+  EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("Some settings could not be used and keep their previous "
+                                       "values:\nconfig.kav, line 2: '3?5' is not a valid "
+                                       "integer value")});
+  dialogs.shown.clear();
+
+  form->Edit4->setText(Local8Bit(high));
   ConnectAndMeasure();
   ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 2; }, 15000));
   EXPECT_EQ(dialogs.Texts("error"),

@@ -1,7 +1,8 @@
 // Fuzz target for loading the settings file: any bytes as its contents, read through a
 // memory-backed descriptor, must give the fields a plain reading of the lines gives; then the
-// values go where the window puts them (the integer fields, the interval and its pause),
-// which may refuse them only with the documented ConversionError and must then change nothing.
+// values go through the checks the window makes before it takes them (the thresholds, the
+// window length, the interval and its pause), which may refuse them only with the documented
+// message and must then change nothing.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "core/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
+#include "core/WindowLength.h"
 #include "files/SettingsFile.h"
 #include "tests/fuzz/FuzzCheck.h"
 
@@ -170,6 +172,25 @@ void CheckInteger(const std::string& text) {
   }
 }
 
+// The window length as loading checks it: a whole number above zero, or refused with the
+// message the floating window gives, the text quoted whole.
+void CheckWindowLength(const std::string& text) {
+  int32_t minutes = -1;
+  const bool ok = TryWindowLength(text, minutes);
+  const std::optional<int64_t> plain = PlainInteger(text);
+  FUZZ_CHECK(ok == (plain && *plain > 0));
+  if (ok) {
+    FUZZ_CHECK(minutes == *plain);
+    return;
+  }
+  FUZZ_CHECK(minutes == -1);
+  const std::string message = WindowLengthMessage(text);
+  FUZZ_CHECK(message.size() == text.size() + 66);
+  FUZZ_CHECK(message.starts_with("The window length '"));
+  FUZZ_CHECK(message.ends_with("' must be a whole number of minutes above zero."));
+  FUZZ_CHECK(message.find('\0') == std::string::npos);
+}
+
 // The milliseconds a part stands for, nullopt where the field refuses its text.
 std::optional<int64_t> PartMs(std::string_view text, int64_t factor) {
   if (text.empty() || text == "0") return 0;
@@ -272,6 +293,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             &loaded.intervalMinutes, &loaded.intervalSeconds}) {
     CheckInteger(field->text);
   }
+  CheckWindowLength(loaded.windowLength.text);
   CheckPause(loaded.intervalMinutes.text, loaded.intervalSeconds.text);
   CheckFieldByField(loaded.intervalMinutes.text, loaded.intervalSeconds.text);
   return 0;

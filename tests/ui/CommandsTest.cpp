@@ -1,5 +1,5 @@
 // The window's commands that need no running measurement: the connection button's other
-// branches, the scan's outcome and its cancel, printing, the about box and the handlers of
+// branches, the scan's progress, outcome and cancel, printing, the about box and the handlers of
 // the chart and interval fields.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/Discovery.h"
 #include "core/LoggerState.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include "tests/support/WithoutFileOverride.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
+#include "ui/ScanProgress.h"
 
 namespace {
 
@@ -52,6 +54,12 @@ TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
     EXPECT_EQ(form->OpenComm->text(), QString::fromUtf8(caption));
+    // The path named does not exist, and the warning says so.
+    EXPECT_EQ(dialogs.shown[0].details,
+              QStringLiteral("/nonexistent/port does not exist: the meter's adapter may be "
+                             "unplugged. Plug it in, check its cable, and press Connect again. "
+                             "If the device has another name now, correct it in "
+                             "TEMPLOGGER_PORTS."));
   }
   EXPECT_EQ(LoggerState.ReplyBuffer[0], '\0');
   EXPECT_FALSE(form->Chart().BottomAutomatic());
@@ -72,11 +80,112 @@ TEST_F(Commands, ConnectNamesARefusedPortUnderTheWarning) {
   EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
   EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
   const QString details = dialogs.shown[0].details;
-  EXPECT_TRUE(details.startsWith(QStringLiteral("The system refused to open %1:")
-                                     .arg(QString::fromStdString(port))))
+  EXPECT_TRUE(details.startsWith(
+      QStringLiteral("The system refused to open %1:").arg(QString::fromStdString(port))))
       << details.toStdString();
   EXPECT_TRUE(details.contains(QStringLiteral("sudo adduser "))) << details.toStdString();
   EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+}
+
+// No port to try at all: the warning keeps its text and says so under it, with what to do.
+// (The system's own empty list is ScanFindingsTest's: this machine's list is what it is.)
+TEST_F(Commands, ConnectWithAnEmptyPortListSaysSo) {
+  setenv("TEMPLOGGER_PORTS", ":", 1);
+  form->OpenComm->click();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
+  EXPECT_EQ(dialogs.shown[0].details,
+            QStringLiteral("TEMPLOGGER_PORTS names no port, so there was nothing to try. Name "
+                           "the meter's port in it (device paths separated by colons, such as "
+                           "/dev/ttyUSB0), or remove it to try every serial port the system "
+                           "lists."));
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+}
+
+// The progress box speaks of the ports of the list and the pass, and its bar runs over both
+// passes; the numbers the list lacks are not shown.
+TEST_F(Commands, ScanProgressShowsThePortAndThePass) {
+  const std::string first = dir.File("ttyUSB0"), second = dir.File("ttyUSB1");
+  setenv("TEMPLOGGER_PORTS", (first + ":" + second).c_str(), 1);
+  struct Seen {
+    QString label;
+    int value, maximum;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (auto* progress = form->findChild<QProgressDialog*>()) {
+      const Seen now{progress->labelText(), progress->value(), progress->maximum()};
+      if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
+    }
+  });
+  watch.start();
+  form->OpenComm->click();
+  watch.stop();
+
+  auto label = [](const std::string& port, int number, const char* pass) {
+    return QStringLiteral("Looking for the meter...\n%1, port %2 of 2, %3 pass")
+        .arg(QString::fromStdString(port))
+        .arg(number)
+        .arg(QString::fromLatin1(pass));
+  };
+  const std::vector<Seen> ports = {{label(first, 1, "first"), 1, 4},
+                                   {label(second, 2, "first"), 2, 4},
+                                   {label(first, 1, "second"), 3, 4},
+                                   {label(second, 2, "second"), 4, 4}};
+  std::vector<Seen> shown;
+  for (const Seen& s : seen) {
+    EXPECT_FALSE(s.label.contains(QStringLiteral("attempt"))) << s.label.toStdString();
+    if (s.label != QStringLiteral("Looking for the meter...")) shown.push_back(s);
+  }
+  EXPECT_EQ(shown, ports);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
+}
+
+// The same, one attempt at a time, on the box itself.
+TEST_F(Commands, ScanProgressLabelAndBarForEachAttempt) {
+  TScanProgress progress(*form, clock);
+  auto* box = form->findChild<QProgressDialog*>();
+  ASSERT_NE(box, nullptr);
+  const struct {
+    ScanAttempt attempt;
+    QString label;  // empty: as before
+    int value, maximum;
+  } steps[] = {
+      {{1, 1, 1, 3, "/dev/ttyS0"},
+       QStringLiteral("Looking for the meter...\n/dev/ttyS0, port 1 of 3, first pass"),
+       1,
+       6},
+      {{3, 1, 3, 3, "/dev/ttyUSB0"},
+       QStringLiteral("Looking for the meter...\n/dev/ttyUSB0, port 3 of 3, first pass"),
+       3,
+       6},
+      // Past the list, and port 0: nothing the user could follow.
+      {{4, 1, 4, 3, "port 4"}, {}, 3, 6},
+      {{256, 2, 0, 3, "port 0"}, {}, 3, 6},
+      {{258, 2, 2, 3, "/dev/ttyS1"},
+       QStringLiteral("Looking for the meter...\n/dev/ttyS1, port 2 of 3, second pass"),
+       5,
+       6},
+      {{259, 2, 3, 3, "/dev/ttyUSB0"},
+       QStringLiteral("Looking for the meter...\n/dev/ttyUSB0, port 3 of 3, second pass"),
+       6,
+       6},
+  };
+  QString label;
+  for (const auto& step : steps) {
+    EXPECT_TRUE(progress.Attempting(step.attempt));
+    if (!step.label.isEmpty()) label = step.label;
+    EXPECT_EQ(box->labelText(), label) << step.attempt.attempt;
+    EXPECT_EQ(box->value(), step.value) << step.attempt.attempt;
+    EXPECT_EQ(box->maximum(), step.maximum) << step.attempt.attempt;
+  }
+  box->cancel();
+  EXPECT_FALSE(progress.Attempting({5, 1, 1, 3, "/dev/ttyS0"})) << "cancelled";
 }
 
 TEST_F(Commands, CancelEndsTheScanWithoutAWarning) {
@@ -122,7 +231,8 @@ TEST_F(Commands, AboutShowsSevenLines) {
   for (const QString& line : lines) EXPECT_FALSE(line.trimmed().isEmpty());
   // The version is the project's, as CMake knows it: major.minor, then the revision.
   const QStringList version = QStringLiteral(PROJECT_VERSION).split('.');
-  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" %1.%2").arg(version[0], version[1]))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" %1.%2").arg(version[0], version[1])))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Revision %1, released ").arg(version[2])))
       << lines[1].toStdString();
 }
@@ -248,10 +358,10 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   const double pageHeight = size.captured(2).toDouble();
   QStringList seen;
   // Some labels are turned on their side, so a word's height is the smaller of its extents.
-  auto word = QRegularExpression(
-                  QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
-                                 "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"))
-                  .globalMatch(boxes);
+  auto word =
+      QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+                                        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"))
+          .globalMatch(boxes);
   while (word.hasNext()) {
     const auto m = word.next();
     seen << m.captured(5);

@@ -285,9 +285,13 @@ TEST_F(MainWindow, ColourBoxListsTheBasicColoursRedInTheLowByte) {
   for (int32_t value : basic) EXPECT_GE(box->findData(value), 0) << std::hex << value;
   EXPECT_EQ(ColorFromTColor(0x0000FF), QColor(255, 0, 0));
   EXPECT_EQ(ColorFromTColor(0xFF0000), QColor(0, 0, 255));
+  // A colour the list lacks is kept as one item of its own, which the next such colour takes.
+  const int listed = box->count();
   box->SetSelected(0x123456);
-  EXPECT_EQ(box->currentIndex(), -1);
-  EXPECT_EQ(box->Selected(), TColors::None);
+  EXPECT_EQ(box->Selected(), 0x123456);
+  box->SetSelected(0x654321);
+  EXPECT_EQ(box->Selected(), 0x654321);
+  EXPECT_EQ(box->count(), listed + 1);
   box->SetSelected(TColors::WindowText);
   EXPECT_EQ(box->Selected(), TColors::WindowText);
 }

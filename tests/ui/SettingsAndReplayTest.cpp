@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,7 +51,8 @@ class WindowFiles : public testing::Test {
 TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   Start();
   form->Edit4->setText("30");
-  form->Edit5->setText("-12345678901234567890123456789012345");
+  // A whole number of 36 characters; its first 32 are a whole number too.
+  form->Edit5->setText("-00000000000000000000000000000000012");
   form->CheckBox3->setChecked(true);
   form->CheckBox2->setChecked(true);
   form->CheckBox1->setChecked(true);
@@ -59,7 +62,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   form->Edit2->setText("30");
   form->Button1->click();
   const std::string saved = ReadFile("config.kav");
-  EXPECT_EQ(saved, Settings({"30", "-12345678901234567890123456789012345", "1", "plynacy", "kresl",
+  EXPECT_EQ(saved, Settings({"30", "-00000000000000000000000000000000012", "1", "plynacy", "kresl",
                              "-16777208", "15", "1", "30"}));
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
 
@@ -68,7 +71,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
   Start();
   EXPECT_EQ(form->Edit4->text(), QStringLiteral("30"));
   // Texts longer than 32 characters come back cut to their first 32.
-  EXPECT_EQ(form->Edit5->text(), QStringLiteral("-1234567890123456789012345678901"));
+  EXPECT_EQ(form->Edit5->text(), QStringLiteral("-0000000000000000000000000000000"));
   EXPECT_TRUE(form->CheckBox3->isChecked());
   EXPECT_TRUE(form->CheckBox2->isChecked());
   EXPECT_TRUE(form->Edit10->isEnabled());
@@ -84,7 +87,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
 
   // Saving again writes what was loaded, the long text as it was cut.
   form->Button1->click();
-  EXPECT_EQ(ReadFile("config.kav"), Settings({"30", "-1234567890123456789012345678901", "1",
+  EXPECT_EQ(ReadFile("config.kav"), Settings({"30", "-0000000000000000000000000000000", "1",
                                               "plynacy", "kresl", "-16777208", "15", "1", "30"}));
 }
 
@@ -99,6 +102,70 @@ TEST_F(WindowFiles, DrawBoxBeforeColourLeavesTheLineRed) {
   EXPECT_TRUE(form->Series1->visible());
   EXPECT_FALSE(form->Edit10->isEnabled()) << "\"auto\" leaves the length field as designed";
 }
+
+// A colour the picker does not list is kept as an item of its own, named for its value and
+// drawn in it: the line takes it whenever it takes the picker's colour, and a save writes the
+// same number back. Loading still leaves the line red until the draw box or picker is touched.
+struct KeptColourCase {
+  const char* name;
+  const char* line7;
+  int32_t value;
+  const char* itemText;
+};
+
+void PrintTo(const KeptColourCase& c, std::ostream* os) { *os << c.name; }
+
+class KeptColours : public WindowFiles, public testing::WithParamInterface<KeptColourCase> {};
+
+TEST_P(KeptColours, PickerKeepsTheColourForTheLineAndTheNextSave) {
+  const KeptColourCase& c = GetParam();
+  const std::vector<const char*> lines = {"25",    "22",  "0", "auto", "kresl",
+                                          c.line7, "100", "0", "0"};
+  std::string file = "VELMO - Temperature logger. Configuration file\r\n";
+  for (const char* line : lines) file += std::string(line) + "\r\n";
+  WriteFile("config.kav", file);
+  Start();
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  TColorBox* box = form->ColorBox1;
+  const QColor colour = ColorFromTColor(c.value);
+  ASSERT_EQ(box->Selected(), c.value);
+  EXPECT_EQ(box->currentText(), QString::fromLatin1(c.itemText));
+  const QImage swatch = box->itemIcon(box->currentIndex()).pixmap(box->iconSize()).toImage();
+  EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), colour);
+  // Its name can be read in the open list.
+  EXPECT_GE(
+      box->view()->minimumWidth(),
+      box->view()->fontMetrics().horizontalAdvance(box->currentText()) + box->iconSize().width());
+  EXPECT_EQ(form->Series1->pen().color(), QColor(255, 0, 0)) << "red until touched";
+
+  form->CheckBox1->setChecked(false);
+  form->CheckBox1->setChecked(true);
+  EXPECT_EQ(form->Series1->pen().color(), colour);
+
+  // Another colour picked, then the kept one again.
+  const int green = box->findData(0x008000);
+  box->setCurrentIndex(green);
+  emit box->activated(green);
+  EXPECT_EQ(form->Series1->pen().color(), QColor(0, 128, 0));
+  const int kept = box->findData(c.value);
+  ASSERT_GE(kept, 0) << "the kept colour stays in the list";
+  box->setCurrentIndex(kept);
+  emit box->activated(kept);
+  EXPECT_EQ(form->Series1->pen().color(), colour);
+
+  form->Button1->click();
+  EXPECT_EQ(ReadFile("config.kav"), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, KeptColours,
+    testing::Values(KeptColourCase{"Plain", "1193046", 0x123456, "From settings 0x00123456"},
+                    // The active caption's system colour, which the picker does not offer.
+                    KeptColourCase{"SystemColour", "-16777214", static_cast<int32_t>(0xFF000002u),
+                                   "From settings 0xFF000002"},
+                    KeptColourCase{"Highest", "2147483647", INT32_MAX, "From settings 0x7FFFFFFF"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BoxCase {
   const char* line4;
@@ -164,6 +231,112 @@ TEST_F(WindowFiles, BadColourAndIntervalAreReportedAndTheWindowOpens) {
   EXPECT_EQ(form->Edit2->text(), QStringLiteral("4"));
   EXPECT_EQ(LoggerState.PauseMs, 2000);
 }
+
+// Every value the window would refuse is named in one message, in the file's order, and
+// leaves its field at the design value, which is then what measuring uses.
+TEST_F(WindowFiles, EveryRefusedValueIsNamedInOneMessageAndTheDesignValuesStand) {
+  WriteFile("config.kav", Settings({"25.5", "", "1", "plynacy", "kresl", "blue", "0", "x", "y"}));
+  Start();
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral(
+                "Some settings could not be used and keep their previous values:\n"
+                "config.kav, line 2: '25.5' is not a valid integer value\n"
+                "config.kav, line 3: '' is not a valid integer value\n"
+                "config.kav, line 7: 'blue' is not a valid integer value\n"
+                "config.kav, line 8: The window length '0' must be a whole number of minutes "
+                "above zero.\n"
+                "config.kav, line 9: 'x' is not a valid integer value\n"
+                "config.kav, line 10: 'y' is not a valid integer value")});
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
+  EXPECT_EQ(form->Edit5->text(), QStringLiteral("22"));
+  EXPECT_EQ(form->Edit10->text(), QStringLiteral("100"));
+  // The boxes between the refused lines still load, with their behaviours.
+  EXPECT_TRUE(form->CheckBox3->isChecked());
+  EXPECT_TRUE(form->Edit10->isEnabled());
+  EXPECT_TRUE(form->ColorBox1->isEnabled());
+
+  dialogs.shown.clear();
+  form->Presenter().EvaluateAlarm(25.0);
+  EXPECT_TRUE(form->Label6->isVisible()) << "the design's high threshold, 25";
+  form->Presenter().EvaluateAlarm(22.5);
+  EXPECT_FALSE(form->Label6->isVisible()) << "the design's low threshold, 22";
+  LoggerState.MeasureStart = 46367.5;
+  form->Chart().SetBottomMaximum(46367.5001);
+  form->Chart().SetBottomMinimum(46367.5);
+  form->Presenter().UpdateTimeWindow(46367.501);
+  EXPECT_NEAR(form->Chart().BottomMaximum() - form->Chart().BottomMinimum(), 100 * 0.0007, 1e-9)
+      << "the design's window of 100";
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// Lines 2, 3 and 8: what the alarm and the floating window accept is loaded, anything else is
+// refused with its line and the design value stays.
+struct CheckedLineCase {
+  const char* name;
+  int line;  // 2, 3 or 8
+  const char* text;
+  bool accepted;
+};
+
+void PrintTo(const CheckedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class CheckedLines : public WindowFiles, public testing::WithParamInterface<CheckedLineCase> {};
+
+TEST_P(CheckedLines, AcceptedOrRefusedWithTheLine) {
+  const CheckedLineCase& c = GetParam();
+  std::vector<const char*> lines = {"25", "22", "0", "plynacy", "blank", "255", "100", "0", "0"};
+  lines[static_cast<std::size_t>(c.line) - 2] = c.text;
+  std::string file = "VELMO - Temperature logger. Configuration file\r\n";
+  for (const char* line : lines) file += std::string(line) + "\r\n";
+  WriteFile("config.kav", file);
+  Start();
+
+  QLineEdit* field = c.line == 2 ? form->Edit4 : c.line == 3 ? form->Edit5 : form->Edit10;
+  const QString design = c.line == 2 ? "25" : c.line == 3 ? "22" : "100";
+  const QString text = QString::fromLatin1(c.text);
+  if (c.accepted) {
+    EXPECT_EQ(field->text(), text);
+    EXPECT_TRUE(dialogs.shown.empty());
+    return;
+  }
+  EXPECT_EQ(field->text(), design);
+  const QString why =
+      c.line == 8
+          ? QStringLiteral("The window length '%1' must be a whole number of minutes above zero.")
+                .arg(text)
+          : QStringLiteral("'%1' is not a valid integer value").arg(text);
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("Some settings could not be used and keep their previous "
+                                       "values:\nconfig.kav, line %1: %2")
+                            .arg(c.line)
+                            .arg(why)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CheckedLines,
+    testing::Values(CheckedLineCase{"HighWhole", 2, "30", true},
+                    CheckedLineCase{"HighLeadingBlanksAndSign", 2, "  +30", true},
+                    CheckedLineCase{"HighLowest", 2, "-2147483648", true},
+                    CheckedLineCase{"HighPastTheRange", 2, "2147483648", false},
+                    CheckedLineCase{"HighDecimal", 2, "25.5", false},
+                    CheckedLineCase{"HighEmpty", 2, "", false},
+                    CheckedLineCase{"HighTrailingBlank", 2, "30 ", false},
+                    CheckedLineCase{"LowNegative", 3, "-5", true},
+                    CheckedLineCase{"LowHighest", 3, "2147483647", true},
+                    CheckedLineCase{"LowBelowTheRange", 3, "-2147483649", false},
+                    CheckedLineCase{"LowSignAlone", 3, "-", false},
+                    CheckedLineCase{"LowHex", 3, "0x16", false},
+                    CheckedLineCase{"LengthOne", 8, "1", true},
+                    CheckedLineCase{"LengthHighest", 8, "2147483647", true},
+                    CheckedLineCase{"LengthLeadingBlankAndSign", 8, " +15", true},
+                    CheckedLineCase{"LengthZero", 8, "0", false},
+                    CheckedLineCase{"LengthNegative", 8, "-5", false},
+                    CheckedLineCase{"LengthEmpty", 8, "", false},
+                    CheckedLineCase{"LengthDecimal", 8, "1.5", false},
+                    CheckedLineCase{"LengthPastTheRange", 8, "2147483648", false},
+                    CheckedLineCase{"LengthWord", 8, "long", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowFiles, UnreadableSettingsAreReportedAndTheWindowOpens) {
   std::filesystem::create_directory("config.kav");
