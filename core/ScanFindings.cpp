@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/JoinedList.h"
@@ -118,9 +117,4 @@ std::string ScanFindings::Details() const {
     details += paragraph;
   }
   return details;
-}
-
-bool PortsNamedByEnvironment() {
-  const char* configured = std::getenv("TEMPLOGGER_PORTS");
-  return configured != nullptr && *configured != '\0';
 }

@@ -37,6 +37,3 @@ class ScanFindings {
   bool namedByEnvironment_;
   std::vector<Finding> findings_;  // in the order the ports were first tried
 };
-
-// True when TEMPLOGGER_PORTS names the ports to try: set and not empty, as for MeterPortList.
-bool PortsNamedByEnvironment();

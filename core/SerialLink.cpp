@@ -79,11 +79,15 @@ void SortNaturally(std::vector<std::string>& paths) {
   std::stable_sort(paths.begin(), paths.end(), NaturalLess);
 }
 
+bool PortsNamedByEnvironment() {
+  const char* configured = std::getenv("TEMPLOGGER_PORTS");
+  return configured != nullptr && *configured != '\0';
+}
+
 std::vector<std::string> MeterPortList() {
   std::vector<std::string> ports;
-  const char* configured = std::getenv("TEMPLOGGER_PORTS");
-  if (configured != nullptr && *configured != '\0') {
-    std::string list(configured);
+  if (PortsNamedByEnvironment()) {
+    std::string list(std::getenv("TEMPLOGGER_PORTS"));
     std::size_t start = 0;
     while (start <= list.size()) {
       std::size_t end = list.find(':', start);

@@ -12,6 +12,9 @@
 // in natural order of their paths (/dev/ttyS2 before /dev/ttyS10).
 std::vector<std::string> MeterPortList();
 
+// True when the port list comes from TEMPLOGGER_PORTS rather than from the system.
+bool PortsNamedByEnvironment();
+
 // Sorts device paths so that embedded numbers compare by value.
 void SortNaturally(std::vector<std::string>& paths);
 

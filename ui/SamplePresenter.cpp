@@ -7,6 +7,7 @@
 #include "core/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
+#include "core/WindowLength.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 #include "ui/TemperatureChart.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr double kWindowUnit = 0.0007;
 // After each growth the samples so far fill two fifths of the axis.
 constexpr double kGrowth = 1.5;
-
-int32_t FieldInteger(const QLineEdit* field) { return StrToInt(field->text().toStdString()); }
 
 // Halfway between the text's colour and the background: still legible, plainly not live.
 QColor Dimmed(const QColor& text, const QColor& background) {
@@ -41,11 +40,9 @@ TSamplePresenter::TSamplePresenter(TForm1& form, TemperatureChart& chart)
 
 void TSamplePresenter::UpdateTimeWindow(DateTime now) {
   if (form_.CheckBox2->isChecked()) {
-    const int32_t minutes = FieldInteger(form_.Edit10);
-    if (minutes <= 0) {
-      throw ConversionError("The window length '" + form_.Edit10->text().toStdString() +
-                            "' must be a whole number of minutes above zero.");
-    }
+    int32_t minutes = 0;
+    const std::string length = form_.Edit10->text().toStdString();
+    if (!TryWindowLength(length, minutes)) throw ConversionError(WindowLengthMessage(length));
     const double width = minutes * kWindowUnit;
     const DateTime min = chart_.BottomMinimum();
     if (now < min) {
