@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/LoggerState.h"
-#include "files/FileNames.h"
 #include "files/LocaleFormats.h"
 #include "files/PreviousRun.h"
+#include "files/WholeFileReplace.h"
 
 TLogFile LogFile;
 
@@ -64,38 +64,6 @@ void SyncAndClose(UniqueFd& fd, const std::string& name) {
   Check(closeError, "close the log", name);
 }
 
-// A new file in the target's directory, so that renaming it over the target stays on one
-// file system and replaces the target in one step.
-UniqueFd CreateTempNear(const std::string& target, std::string& tempName) {
-  static unsigned counter = 0;  // callers hold the log's mutex
-  const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    UniqueFd fd;
-    const int error =
-        OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, kNewFileMode, fd);
-    if (error == 0) return fd;
-    if (error != EEXIST) Check(error, "save the log as", target, FileRole::New);
-  }
-  Check(EEXIST, "save the log as", target, FileRole::New);
-  return {};
-}
-
-// Removes the temporary copy unless it has been renamed into place.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(std::string name) : name_(std::move(name)) {}
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  ~TempFileGuard() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  void Keep() { name_.clear(); }
-
- private:
-  std::string name_;
-};
-
 void CopyContents(int from, const std::string& source, int to, const std::string& target) {
   std::vector<char> buffer(64 * 1024);
   for (;;) {
@@ -108,17 +76,6 @@ void CopyContents(int from, const std::string& source, int to, const std::string
 
 int RenameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// Makes the rename itself survive a power cut.
-void SyncDirectoryOf(const std::string& target) {
-  UniqueFd dir;
-  Check(OpenFd(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY, 0, dir), "save the log as",
-        target, FileRole::New);
-  const int error = SyncFd(dir.Get());
-  // Some file systems cannot sync a directory at all (EINVAL); the rename stands there anyway.
-  if (error != EINVAL) Check(error, "save the log as", target);
-  Check(CloseFd(dir), "save the log as", target);
 }
 
 LogFileError InUseError(const std::string& name) {
@@ -270,8 +227,9 @@ void TLogFile::SaveAs(const std::string& name) {
   Check(OpenRegularFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
 
   std::string tempName;
-  UniqueFd out = CreateTempNear(name, tempName);
-  TempFileGuard guard(tempName);
+  UniqueFd out;
+  Check(CreateTempNear(name, O_APPEND, tempName, out), "save the log as", name, FileRole::New);
+  RemovedUnlessKept guard(tempName);
   CopyContents(in.Get(), source, out.Get(), name);
   Check(SyncFd(out.Get()), "save the log as", name);
   Check(CloseFd(in), "close the log", source);
@@ -281,7 +239,8 @@ void TLogFile::SaveAs(const std::string& name) {
   if (!fd_.IsOpen()) Check(CloseFd(out), "save the log as", name);
   Check(RenameFile(tempName, name), "save the log as", name, FileRole::New);
   guard.Keep();
-  SyncDirectoryOf(name);
+  // The rename itself must survive a power cut.
+  Check(SyncFolderOf(name), "save the log as", name, FileRole::New);
 
   LoggerState.LogFileName = name;
   lock_ = std::move(claim);

@@ -16,6 +16,7 @@
 #include "files/LogFile.h"
 #include "files/LogReplay.h"
 #include "files/PosixFile.h"
+#include "files/WholeFileReplace.h"
 
 namespace {
 
@@ -63,21 +64,6 @@ DateTime ModificationTime(int fd) {
   localtime_r(&status.st_mtim.tv_sec, &local);
   return DateTimeFromLocal(local, static_cast<int>(status.st_mtim.tv_nsec / 1000000));
 }
-
-// Removes the copy unless it is complete.
-class PartialCopy {
- public:
-  explicit PartialCopy(std::string name) : name_(std::move(name)) {}
-  PartialCopy(const PartialCopy&) = delete;
-  PartialCopy& operator=(const PartialCopy&) = delete;
-  ~PartialCopy() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  void Keep() { name_.clear(); }
-
- private:
-  std::string name_;
-};
 
 }  // namespace
 
@@ -135,7 +121,7 @@ std::string KeepPreviousRun(int fd, const std::string& logName) {
     // Never replaces anything: a taken name means the next one.
     if (error != EEXIST || attempt >= 999) Check(error, kKeep, kept, FileRole::New);
   }
-  PartialCopy guard(kept);
+  RemovedUnlessKept guard(kept);
 
   Check(Rewind(fd), "read the log", logName);
   std::vector<char> buffer(256 * 1024);
@@ -155,9 +141,6 @@ std::string KeepPreviousRun(int fd, const std::string& logName) {
   Check(CloseFd(out), kKeep, kept);
   guard.Keep();
 
-  UniqueFd dir;
-  if (OpenFd(DirectoryOf(kept).c_str(), O_RDONLY | O_DIRECTORY, 0, dir) == 0) {
-    (void)SyncFd(dir.Get());  // some file systems cannot sync a folder; the copy stands
-  }
+  Check(SyncFolderOf(kept), kKeep, kept, FileRole::New);
   return kept;
 }

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
@@ -17,6 +16,7 @@
 #include "core/IntegerText.h"
 #include "files/LogFileError.h"
 #include "files/PosixFile.h"
+#include "files/WholeFileReplace.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ constexpr std::string_view kDrawOff = "blank";
 constexpr std::size_t kTextLimit = 32;  // the longest text setting read back
 // The longest colour text taken as it is; longer ones are bad values, reported by their start.
 constexpr std::size_t kTokenLimit = 64;
-
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 // Ten short lines take a few hundred bytes; past this a file is something else, and reading
 // all of it line by line would keep the window from opening for as long as it lasts.
@@ -66,60 +64,10 @@ std::string SettingsText(const WindowSettings& s) {
   return text;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 constexpr std::string_view kSave = "save the settings to";
-
-// A new file beside the target, so that renaming it over the target replaces it in one step.
-UniqueFd CreateTempNear(const std::string& target, std::string& tempName) {
-  static std::atomic<unsigned> counter = 0;
-  const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    UniqueFd fd;
-    const int error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode, fd);
-    if (error == 0) return fd;
-    if (error != EEXIST) Fail(kSave, target, error, FileRole::New);
-  }
-  Fail(kSave, target, EEXIST, FileRole::New);
-}
-
-// Removes the temporary file unless it has been renamed into place.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(std::string name) : name_(std::move(name)) {}
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  ~TempFileGuard() {
-    if (!name_.empty()) ::unlink(name_.c_str());
-  }
-  void Keep() { name_.clear(); }
-
- private:
-  std::string name_;
-};
 
 void Check(int error, const std::string& path, FileRole role = FileRole::Existing) {
   if (error != 0) Fail(kSave, path, error, role);
-}
-
-// Makes the rename itself survive a power cut.
-void SyncDirectoryOf(const std::string& target) {
-  UniqueFd dir;
-  Check(OpenFd(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY, 0, dir), target);
-  const int error = SyncFd(dir.Get());
-  // Some file systems cannot sync a directory at all (EINVAL); the rename stands there anyway.
-  if (error != EINVAL) Check(error, target);
-  Check(CloseFd(dir), target);
 }
 
 // ---- Loading ----
@@ -248,14 +196,16 @@ void WriteSettingsFile(const std::string& path, const WindowSettings& settings) 
   }
   const std::string text = SettingsText(settings);
   std::string tempName;
-  UniqueFd fd = CreateTempNear(path, tempName);
-  TempFileGuard guard(tempName);
+  UniqueFd fd;
+  Check(CreateTempNear(path, 0, tempName, fd), path, FileRole::New);
+  RemovedUnlessKept guard(tempName);
   Check(WriteAll(fd.Get(), text), path);
   Check(SyncFd(fd.Get()), path);
   Check(CloseFd(fd), path);
   if (std::rename(tempName.c_str(), path.c_str()) != 0) Check(errno, path, FileRole::New);
   guard.Keep();
-  SyncDirectoryOf(path);
+  // The rename itself must survive a power cut.
+  Check(SyncFolderOf(path), path);
 }
 
 std::optional<LoadedSettings> ReadSettingsFile(const std::string& path) {

@@ -31,6 +31,7 @@
 #include "core/LoggerState.h"
 #include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "ui/RS_23.h"
@@ -62,22 +63,6 @@ std::string Clock24(int second) {
 double At(int hour, int minute, int second, int day = 0) {
   return day + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
-
-// Switches the whole locale for a scope.
-class ScopedLocale {
- public:
-  explicit ScopedLocale(const char* name) : saved_(std::setlocale(LC_ALL, nullptr)) {
-    ok_ = std::setlocale(LC_ALL, name) != nullptr;
-  }
-  ~ScopedLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
-  ScopedLocale(const ScopedLocale&) = delete;
-  ScopedLocale& operator=(const ScopedLocale&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  std::string saved_;
-  bool ok_ = false;
-};
 
 // What a replay may change in the window.
 struct WindowState {

@@ -1,0 +1,41 @@
+// Temporary files beside their targets, synced folders, and removal of what was not finished.
+#include "files/WholeFileReplace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "files/FileNames.h"
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
+
+}  // namespace
+
+int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd) {
+  static std::atomic<unsigned> counter = 0;
+  const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, kNewFileMode, fd);
+  }
+  return error;
+}
+
+int SyncFolderOf(const std::string& path) {
+  UniqueFd dir;
+  if (const int error = OpenFd(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY, 0, dir)) {
+    return error;
+  }
+  const int error = SyncFd(dir.Get());
+  if (error != 0 && error != EINVAL) return error;
+  return CloseFd(dir);
+}
+
+RemovedUnlessKept::~RemovedUnlessKept() {
+  if (!name_.empty()) ::unlink(name_.c_str());
+}

@@ -1,0 +1,31 @@
+// The pieces of replacing a file whole or not at all: a new file beside the target, written,
+// synced and renamed over it in one step, then the folder synced so that the rename survives a
+// power cut. A file an operation made and did not finish is removed again.
+#pragma once
+
+#include <string>
+
+#include "files/PosixFile.h"
+
+// Creates a new, unused file in the target's folder (".<name>.<pid>-<n>.tmp"), so that the
+// rename over the target stays on one file system. `flags` are added to O_WRONLY | O_CREAT |
+// O_EXCL. Returns 0 with its name and descriptor, or the errno of the failure.
+int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd);
+
+// Syncs the folder holding `path`. 0, also where the file system cannot sync a folder at all
+// (EINVAL: the rename stands there anyway), or the errno of the failure.
+int SyncFolderOf(const std::string& path);
+
+// Removes the file it names when it goes, unless Keep() was called: the operation completed
+// (the copy renamed into place, or whole).
+class RemovedUnlessKept {
+ public:
+  explicit RemovedUnlessKept(std::string name) : name_(std::move(name)) {}
+  RemovedUnlessKept(const RemovedUnlessKept&) = delete;
+  RemovedUnlessKept& operator=(const RemovedUnlessKept&) = delete;
+  ~RemovedUnlessKept();
+  void Keep() { name_.clear(); }
+
+ private:
+  std::string name_;
+};
