@@ -22,6 +22,8 @@ namespace {
 
 // Longer than any header the logger writes: such a file holds more than a header.
 constexpr off_t kLongestBareHeader = 4096;
+// The most of a previous run read to find when it ended.
+constexpr off_t kLargestLogRead = 256 * 1024 * 1024;
 
 constexpr std::string_view kKeep = "keep the previous run's readings as";
 
@@ -65,6 +67,29 @@ DateTime ModificationTime(int fd) {
   return DateTimeFromLocal(local, static_cast<int>(status.st_mtim.tv_nsec / 1000000));
 }
 
+// Copies from where `from` stands to its end. The kernel copies within the file system when
+// it can (at once, on one that shares blocks); plain reads and writes do it elsewhere.
+void CopyAll(int from, const std::string& source, int to, const std::string& target) {
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 64 * 1024 * 1024, 0);
+    if (copied == 0) return;
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    // Not between these files or on this system: the plain copy below takes over.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      Check(errno, kKeep, target);
+    }
+    break;
+  }
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    std::size_t got = 0;
+    Check(ReadSome(from, buffer.data(), buffer.size(), got), "read the log", source);
+    if (got == 0) return;
+    Check(WriteAll(to, std::string_view(buffer.data(), got)), kKeep, target);
+  }
+}
+
 }  // namespace
 
 bool HoldsPreviousRun(int fd, const std::string& name) {
@@ -85,8 +110,11 @@ bool HoldsPreviousRun(int fd, const std::string& name) {
 }
 
 DateTime EndOfRun(int fd, const std::string& name) {
+  off_t size = 0;
   try {
-    if (Rewind(fd) == 0) {
+    // A log of a million records is some 25 MB; a file far larger is no log of ours, and its
+    // own time is all it can say, without the start-up reading it through.
+    if (FileSize(fd, size) == 0 && size <= kLargestLogRead && Rewind(fd) == 0) {
       const ReplayResult run = ReadLogForReplay(fd, name);
       std::tm date{};
       if (!run.xs.empty() && ParseShortDate(run.headerDate, date)) {
@@ -124,13 +152,7 @@ std::string KeepPreviousRun(int fd, const std::string& logName) {
   RemovedUnlessKept guard(kept);
 
   Check(Rewind(fd), "read the log", logName);
-  std::vector<char> buffer(256 * 1024);
-  for (;;) {
-    std::size_t got = 0;
-    Check(ReadSome(fd, buffer.data(), buffer.size(), got), "read the log", logName);
-    if (got == 0) break;
-    Check(WriteAll(out.Get(), std::string_view(buffer.data(), got)), kKeep, kept);
-  }
+  CopyAll(fd, logName, out.Get(), kept);
   // The copy keeps the time of the recording, so that folders list it where it belongs.
   struct stat status;
   if (::fstat(fd, &status) == 0) {
