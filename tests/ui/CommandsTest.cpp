@@ -198,6 +198,32 @@ TEST_F(Commands, CancelEndsTheScanWithoutAWarning) {
   EXPECT_FALSE(form->Chart().BottomAutomatic());
 }
 
+// The window closed, or a signal, while the scan holds a port on the window's thread: the scan
+// is cancelled, and the window closes once the scan has settled, no warning shown.
+TEST_F(Commands, EndingDuringTheScanWaitsForItToSettle) {
+  for (const bool bySignal : {false, true}) {
+    SCOPED_TRACE(bySignal ? "signal" : "close button");
+    form->show();
+    bool scanning = false;
+    QTimer::singleShot(0, [&] {
+      scanning = form->findChild<QProgressDialog*>() != nullptr;
+      if (bySignal) {
+        form->EndBySignal();
+      } else {
+        form->close();
+      }
+      EXPECT_TRUE(form->isVisible()) << "not while the scan runs";
+    });
+    form->OpenComm->click();
+    EXPECT_TRUE(scanning);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_LE(LoggerState.PortHandle, 0);
+    form.reset();
+    form = std::make_unique<TForm1>(dialogs, clock);
+  }
+}
+
 TEST_F(Commands, MeasureWithoutAPortWarnsInPolish) {
   for (const char* caption : {"&Measure", "&Mierz"}) {
     dialogs.shown.clear();
