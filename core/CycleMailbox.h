@@ -14,12 +14,12 @@
 
 struct CycleEvent {
   enum class Kind {
-    Beep,        // the meter did not answer
-    TimeWindow,  // move the time axis for a sample taken at `time`
-    Sample,      // show `reading`, plot `value` at `time`, evaluate the alarm
-    Problem,     // something failed in the cycle; `message` tells the user, once per kind
-    Notice,      // something the user should know that is not a failure
-    Resting,     // the worker has stopped at a safe point and waits to be resumed
+    Beep,          // the meter did not answer
+    TimeWindow,    // move the time axis for a sample taken at `time`
+    Sample,        // show `reading`, plot `value` at `time`, evaluate the alarm
+    Problem,       // something failed in the cycle; `message` tells the user, once per kind
+    Notice,        // something the user should know that is not a failure
+    Resting,       // the worker has stopped at a safe point and waits to be resumed
     Disconnected,  // the device at `message`, a port path, has gone; it is looked for again
     Reconnected,   // the device at `message` is back and measuring goes on
   };

@@ -1,7 +1,7 @@
 // Strict whole-number conversion with the message users see for a bad field.
 #include "core/IntegerText.h"
 
-#include <algorithm>
+#include "core/QuotedText.h"
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
   std::size_t i = 0;
@@ -26,11 +26,7 @@ bool TryStrToInt(std::string_view text, int32_t& value) {
 }
 
 std::string NotAnIntegerMessage(std::string_view text) {
-  // The message travels as a C string (an exception's what()): a NUL from a damaged settings
-  // file would cut it short, so it shows as "?".
-  std::string quoted(text);
-  std::replace(quoted.begin(), quoted.end(), '\0', '?');
-  return "'" + quoted + "' is not a valid integer value";
+  return Quoted(text) + " is not a valid integer value";
 }
 
 int32_t StrToInt(std::string_view text) {

@@ -10,6 +10,14 @@ void RecordKeeper::Tell(Failure kind, const std::string& message) {
   mailbox_.Post({CycleEvent::Kind::Problem, 0.0, {}, 0.0, message});
 }
 
+void RecordKeeper::WritePending() {
+  while (!pending_.empty()) {
+    const LogRecord& next = pending_.front();
+    LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
+    pending_.pop_front();
+  }
+}
+
 void RecordKeeper::Open() {
   open_ = false;
   try {
@@ -40,11 +48,7 @@ void RecordKeeper::Write(LogRecord record) {
   pending_.push_back(std::move(record));
   if (!open_) return;
   try {
-    while (!pending_.empty()) {
-      const LogRecord& next = pending_.front();
-      LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
-      pending_.pop_front();
-    }
+    WritePending();
   } catch (const LogFileError& error) {
     Tell(Failure::Write, std::string(error.what()) +
                              " The readings are kept and will be written as soon as there is "
@@ -85,11 +89,7 @@ std::string RecordKeeper::LastTry() {
       if (error.kind() != LogFileError::Kind::NotFound) throw;
       LogFile.Create();
     }
-    while (!pending_.empty()) {
-      const LogRecord& next = pending_.front();
-      LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
-      pending_.pop_front();
-    }
+    WritePending();
     LogFile.Close();
   } catch (const LogFileError& error) {
     try {

@@ -41,6 +41,9 @@ class RecordKeeper {
  private:
   enum class Failure { Open, Recreated, Write, Close };
   void Tell(Failure kind, const std::string& message);
+  // Writes the records held back, in order, each leaving the queue once it is in the log.
+  // Throws LogFileError at the first that cannot be written.
+  void WritePending();
 
   CycleMailbox& mailbox_;
   bool open_ = false;

@@ -64,16 +64,6 @@ void SyncAndClose(UniqueFd& fd, const std::string& name) {
   Check(closeError, "close the log", name);
 }
 
-void CopyContents(int from, const std::string& source, int to, const std::string& target) {
-  std::vector<char> buffer(64 * 1024);
-  for (;;) {
-    std::size_t got = 0;
-    Check(ReadSome(from, buffer.data(), buffer.size(), got), "read the log", source);
-    if (got == 0) return;
-    Check(WriteAll(to, std::string_view(buffer.data(), got)), "save the log as", target);
-  }
-}
-
 int RenameFile(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -189,10 +179,8 @@ void TLogFile::WriteRecord(uint32_t sampleCount, DateTime time, std::string_view
 }
 
 void TLogFile::CheckReplaceable(const std::string& name) const {
-  struct stat status;
-  if (::lstat(name.c_str(), &status) != 0) return;  // nothing there yet
-  // Only a regular file is replaced, never what a link points to or a pipe or device.
-  if (const int kind = NotRegularKind(status.st_mode); kind != 0) {
+  // Only a regular file is replaced, never a link, a pipe, a device or a folder.
+  if (const int kind = NotReplaceableKind(name)) {
     throw MakeLogFileError("save the log as", name, kind, FileRole::New);
   }
   UniqueFd there;
@@ -230,7 +218,10 @@ void TLogFile::SaveAs(const std::string& name) {
   UniqueFd out;
   Check(CreateTempNear(name, O_APPEND, tempName, out), "save the log as", name, FileRole::New);
   RemovedUnlessKept guard(tempName);
-  CopyContents(in.Get(), source, out.Get(), name);
+  bool readFailed = false;
+  if (const int error = CopyToEnd(in.Get(), out.Get(), readFailed)) {
+    Check(error, readFailed ? "read the log" : "save the log as", readFailed ? source : name);
+  }
   Check(SyncFd(out.Get()), "save the log as", name);
   Check(CloseFd(in), "close the log", source);
   // Locked before it takes the name, so that no other logger can claim it in between.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/MeterReply.h"
+#include "core/QuotedText.h"
 #include "files/LocaleFormats.h"
 #include "files/PosixFile.h"
 
@@ -211,14 +212,6 @@ bool HasControlCharacter(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
-// A text quoted in a message, which reaches the user as a C string: a NUL, as a log cut off
-// by a power failure can hold, shows as "?" rather than ending the message there.
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  std::replace(out.begin(), out.end(), '\0', '?');
-  return out;
-}
-
 // What the point of a reading that is no temperature gets: one NaN for all of them, so that
 // the chart breaks its line there.
 constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
@@ -265,7 +258,7 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     const RecordFields fields = FieldsOf(line);
     double time = 0.0;
     if (HasControlCharacter(fields.time) || !ParseLongTime(fields.time, time)) {
-      result.error = "'" + Printable(fields.time) + "' is not a valid time";
+      result.error = Quoted(fields.time) + " is not a valid time";
       break;
     }
     result.titleSet = true;

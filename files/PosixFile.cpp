@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -120,6 +121,32 @@ int FileSize(int fd, off_t& size) {
   if (::fstat(fd, &status) != 0) return errno;
   size = status.st_size;
   return 0;
+}
+
+int CopyToEnd(int from, int to, bool& readFailed) {
+  readFailed = false;
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 64 * 1024 * 1024, 0);
+    if (copied == 0) return 0;
+    if (copied > 0 || errno == EINTR) continue;
+    // Not between these files (across file systems, onto an appending one) or not on this
+    // system: reads and writes take over from where it stopped.
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+        errno != EBADF) {
+      return errno;
+    }
+    break;
+  }
+  std::vector<char> buffer(256 * 1024);
+  for (;;) {
+    std::size_t got = 0;
+    if (const int error = ReadSome(from, buffer.data(), buffer.size(), got)) {
+      readFailed = true;
+      return error;
+    }
+    if (got == 0) return 0;
+    if (const int error = WriteAll(to, std::string_view(buffer.data(), got))) return error;
+  }
 }
 
 int TruncateFd(int fd, off_t size) {

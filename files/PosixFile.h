@@ -61,4 +61,9 @@ int CloseFd(UniqueFd& fd);
 
 int FileSize(int fd, off_t& size);
 
+// Copies from where `from` stands to its end, onto where `to` stands. The kernel copies within
+// the file system where it can (at once, on one that shares blocks); reads and writes do it
+// elsewhere. `readFailed` tells, on failure, whether reading `from` was what failed.
+int CopyToEnd(int from, int to, bool& readFailed);
+
 int TruncateFd(int fd, off_t size);

@@ -67,29 +67,6 @@ DateTime ModificationTime(int fd) {
   return DateTimeFromLocal(local, static_cast<int>(status.st_mtim.tv_nsec / 1000000));
 }
 
-// Copies from where `from` stands to its end. The kernel copies within the file system when
-// it can (at once, on one that shares blocks); plain reads and writes do it elsewhere.
-void CopyAll(int from, const std::string& source, int to, const std::string& target) {
-  for (;;) {
-    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, 64 * 1024 * 1024, 0);
-    if (copied == 0) return;
-    if (copied > 0) continue;
-    if (errno == EINTR) continue;
-    // Not between these files or on this system: the plain copy below takes over.
-    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-      Check(errno, kKeep, target);
-    }
-    break;
-  }
-  std::vector<char> buffer(256 * 1024);
-  for (;;) {
-    std::size_t got = 0;
-    Check(ReadSome(from, buffer.data(), buffer.size(), got), "read the log", source);
-    if (got == 0) return;
-    Check(WriteAll(to, std::string_view(buffer.data(), got)), kKeep, target);
-  }
-}
-
 }  // namespace
 
 bool HoldsPreviousRun(int fd, const std::string& name) {
@@ -152,7 +129,11 @@ std::string KeepPreviousRun(int fd, const std::string& logName) {
   RemovedUnlessKept guard(kept);
 
   Check(Rewind(fd), "read the log", logName);
-  CopyAll(fd, logName, out.Get(), kept);
+  bool readFailed = false;
+  if (const int error = CopyToEnd(fd, out.Get(), readFailed)) {
+    Check(error, readFailed ? std::string_view("read the log") : kKeep,
+          readFailed ? logName : kept);
+  }
   // The copy keeps the time of the recording, so that folders list it where it belongs.
   struct stat status;
   if (::fstat(fd, &status) == 0) {

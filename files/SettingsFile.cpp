@@ -3,7 +3,6 @@
 #include "files/SettingsFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -188,12 +187,8 @@ class SettingsReader {
 }  // namespace
 
 void WriteSettingsFile(const std::string& path, const WindowSettings& settings) {
-  // Only a file is replaced. A symbolic link, a named pipe, a device or a folder of that name
-  // was put there on purpose, and the rename below would swap it for a file.
-  struct stat existing;
-  if (::lstat(path.c_str(), &existing) == 0) {
-    if (const int kind = NotRegularKind(existing.st_mode); kind != 0) Fail(kSave, path, kind);
-  }
+  // Only a file is replaced: the rename below would swap anything else for one.
+  if (const int kind = NotReplaceableKind(path)) Fail(kSave, path, kind);
   const std::string text = SettingsText(settings);
   std::string tempName;
   UniqueFd fd;

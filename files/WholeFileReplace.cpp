@@ -2,6 +2,7 @@
 #include "files/WholeFileReplace.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +25,12 @@ int CreateTempNear(const std::string& target, int flags, std::string& tempName, 
     error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, kNewFileMode, fd);
   }
   return error;
+}
+
+int NotReplaceableKind(const std::string& target) {
+  struct stat existing;
+  if (::lstat(target.c_str(), &existing) != 0) return 0;
+  return NotRegularKind(existing.st_mode);
 }
 
 int SyncFolderOf(const std::string& path) {

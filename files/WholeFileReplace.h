@@ -12,6 +12,11 @@
 // O_EXCL. Returns 0 with its name and descriptor, or the errno of the failure.
 int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd);
 
+// What stands at `target` when a replacement must not swap it for a file: a symbolic link, a
+// named pipe, a device or a folder was put there on purpose. Its kind as NotRegularKind gives
+// it; 0 when nothing or a regular file is there.
+int NotReplaceableKind(const std::string& target);
+
 // Syncs the folder holding `path`. 0, also where the file system cannot sync a folder at all
 // (EINVAL: the rename stands there anyway), or the errno of the failure.
 int SyncFolderOf(const std::string& path);

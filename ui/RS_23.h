@@ -11,12 +11,12 @@
 
 #include "core/CycleMailbox.h"
 #include "core/IntervalFields.h"
-#include "files/LogFile.h"
 #include "ui/SamplePresenter.h"
 #include "ui/TemperatureChart.h"
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;
+struct DefaultLogStart;
 class Clock;
 class QCPGraph;
 class QFileDialog;
