@@ -7,9 +7,9 @@
 #include <cstring>
 #include <exception>
 
+#include "base/IntegerText.h"
 #include "core/Clock.h"
 #include "core/CycleMailbox.h"
-#include "core/IntegerText.h"
 #include "core/IntervalFields.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <mutex>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 class Clock {
  public:

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 struct CycleEvent {
   enum class Kind {

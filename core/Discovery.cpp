@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "core/Clock.h"
+#include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
 #include "core/ScanFindings.h"
 #include "core/SerialLink.h"
-#include "files/LogFile.h"
 
 namespace {
 

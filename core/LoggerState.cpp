@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "files/LogFile.h"
+
 LoggerStateRecord LoggerState;
 
 void ResetLoggerState() {
@@ -29,4 +31,5 @@ void ResetLoggerState() {
   s.DropFirstChar = false;
   s.LogFileName.clear();
   s.SaveAsFileName.clear();
+  LogFile.Bind(s.LogFileName);
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 class AcquisitionWorker;
 

@@ -1,10 +1,12 @@
 // What the meter's replies mean: whether a reply comes from a meter at all, which of the
-// three models sent it, how a model's reply is brought into the common Reading shape (sign
-// in column 1, decimal point in column 6) and how a Reading becomes a number.
+// three models sent it and how a model's reply is brought into the common Reading shape (sign
+// in column 1, decimal point in column 6).
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "base/ReadingValue.h"
 
 // The query every model answers: "01t?" and a carriage return.
 inline constexpr char QueryText[] = "01t?\r";
@@ -35,14 +37,3 @@ void NormaliseReply();
 
 // The Reading of a normalised reply: its first seven characters, fewer when shorter.
 std::string ReadingOf(std::string_view replyText);
-
-// The value of a Reading. Leading blanks are skipped, then an optional sign, digits with an
-// optional "." and fraction, and an optional exponent. "." is the decimal separator whatever
-// the locale. Text that is not a well-formed number gives the value of its longest
-// well-formed beginning. Text with no number in it ("ERR") gives NaN, and a number too large
-// for a double gives infinity: neither is a temperature (see IsTemperature).
-double ConvertReading(std::string_view text);
-
-// False for what ConvertReading gives when a reading holds no usable number: such a reading is
-// logged and shown as it came, but it is not plotted (the line has a gap) and raises no alarm.
-bool IsTemperature(double value);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/LoggerState.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 class CycleMailbox;
 

@@ -1,8 +1,8 @@
 // What the floating window's length may be, and the message for one it may not.
 #include "core/WindowLength.h"
 
-#include "core/IntegerText.h"
-#include "core/QuotedText.h"
+#include "base/IntegerText.h"
+#include "base/QuotedText.h"
 
 bool TryWindowLength(std::string_view text, int32_t& minutes) {
   int32_t value = 0;

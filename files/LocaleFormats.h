@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 // The date of `value` in the short date format (nl_langinfo(D_FMT)), e.g. "12/11/26" under C.
 std::string FormatShortDate(DateTime value);

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/PreviousRun.h"
 #include "files/WholeFileReplace.h"
@@ -88,7 +87,7 @@ bool StillAtName(int fd, const std::string& name) {
 
 DefaultLogStart TLogFile::StartDefault() {
   const std::lock_guard lock(mutex_);
-  LoggerState.LogFileName = kDefaultLogName;
+  bound_ = kDefaultLogName;
   const std::string name = kDefaultLogName;
   DefaultLogStart start;
   UniqueFd fd;
@@ -124,6 +123,16 @@ DefaultLogStart TLogFile::StartDefault() {
   return start;
 }
 
+void TLogFile::Bind(const std::string& name) {
+  const std::lock_guard lock(mutex_);
+  bound_ = name;
+}
+
+std::string TLogFile::Bound() const {
+  const std::lock_guard lock(mutex_);
+  return bound_;
+}
+
 void TLogFile::Release() {
   const std::lock_guard lock(mutex_);
   lock_.Release();
@@ -138,7 +147,7 @@ void TLogFile::ClaimOpened(int fd, const std::string& name) {
 
 void TLogFile::WriteHeader(DateTime now) {
   const std::lock_guard lock(mutex_);
-  const std::string name = LoggerState.LogFileName;
+  const std::string name = bound_;
   UniqueFd fd;
   Check(OpenRegularFd(name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW, 0, fd), "open the log", name);
   ClaimOpened(fd.Get(), name);
@@ -158,7 +167,7 @@ void TLogFile::Create() {
 
 void TLogFile::OpenCurrent(int flags, std::string_view action, FileRole role) {
   CloseLocked();  // a handle left open by a cycle that failed half-way
-  const std::string name = LoggerState.LogFileName;
+  const std::string name = bound_;
   Check(OpenRegularFd(name.c_str(), flags | O_NOFOLLOW, kNewFileMode, fd_), action, name, role);
   try {
     ClaimOpened(fd_.Get(), name);
@@ -173,7 +182,7 @@ void TLogFile::WriteRecord(uint32_t sampleCount, DateTime time, std::string_view
   const std::lock_guard lock(mutex_);
   if (!fd_.IsOpen()) {
     throw LogFileError(LogFileError::Kind::Other,
-                       "Cannot write to the log " + LoggerState.LogFileName + ": it is not open.");
+                       "Cannot write to the log " + bound_ + ": it is not open.");
   }
   AppendWhole(fd_.Get(), RecordLine(sampleCount, time, reading), name_);
 }
@@ -208,8 +217,7 @@ bool TLogFile::IsOpen() const {
 
 void TLogFile::SaveAs(const std::string& name) {
   const std::lock_guard lock(mutex_);
-  LoggerState.SaveAsFileName = name;
-  const std::string source = LoggerState.LogFileName;
+  const std::string source = bound_;
   CheckReplaceable(name);
   UniqueFd in;
   Check(OpenRegularFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
@@ -233,7 +241,7 @@ void TLogFile::SaveAs(const std::string& name) {
   // The rename itself must survive a power cut.
   Check(SyncFolderOf(name), "save the log as", name, FileRole::New);
 
-  LoggerState.LogFileName = name;
+  bound_ = name;
   lock_ = std::move(claim);
   if (fd_.IsOpen()) {
     // Whatever the old handle wrote is in the synced copy, which is the log from now on.
@@ -242,9 +250,3 @@ void TLogFile::SaveAs(const std::string& name) {
     name_ = name;
   }
 }
-
-DefaultLogStart CreateDefaultLog() { return LogFile.StartDefault(); }
-
-void WriteLogHeader(DateTime now) { LogFile.WriteHeader(now); }
-
-void SaveLogAs(const std::string& name) { LogFile.SaveAs(name); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "files/LogFileError.h"
 #include "files/LogLock.h"
 #include "files/PosixFile.h"
@@ -31,7 +31,7 @@ struct DefaultLogStart {
   std::string notKept;
 };
 
-// The one handle of the log, bound to LoggerState.LogFileName. The window's thread and the
+// The one handle of the log, bound to the name of the current log. The window's thread and the
 // acquisition worker both use it, so every call runs alone. All failures throw LogFileError.
 //
 // The log this program may write to is locked (LogLock) from the start on, and the lock moves
@@ -44,7 +44,12 @@ class TLogFile {
   TLogFile(const TLogFile&) = delete;
   TLogFile& operator=(const TLogFile&) = delete;
 
-  // Makes kDefaultLogName the current log, locks it and leaves it empty, after keeping the
+  // Binds the handle to `name`: the operations below work on that file from now on. Opens
+  // nothing.
+  void Bind(const std::string& name);
+  std::string Bound() const;
+
+  // Binds kDefaultLogName, locks it and leaves it empty, after keeping the
   // previous run's readings in it under a dated name beside it. A default log that another
   // copy holds is left untouched.
   DefaultLogStart StartDefault();
@@ -52,14 +57,14 @@ class TLogFile {
   // Lets go of the log: this run will not write to it again (it views saved logs instead).
   void Release();
 
-  // Appends the header line, with the short date of `now`, and the empty line to the current
+  // Appends the header line, with the short date of `now`, and the empty line to the bound
   // log, which must still exist; synced and closed before returning.
   void WriteHeader(DateTime now);
 
   // The acquisition cycle: Open (or Create), WriteRecord, Close.
-  // Opens the current log for appending; fails with NotFound when the file has gone.
+  // Opens the bound log for appending; fails with NotFound when the file has gone.
   void Open();
-  // Opens the current log for appending, creating it when it has gone. Never empties it.
+  // Opens the bound log for appending, creating it when it has gone. Never empties it.
   void Create();
   // Appends "<count>\t<long time>\t<reading>\r\n" in one write, whole or not at all.
   void WriteRecord(uint32_t sampleCount, DateTime time, std::string_view reading);
@@ -67,9 +72,9 @@ class TLogFile {
   void Close();
   bool IsOpen() const;
 
-  // Copies the current log to `name`, replacing any regular file there that no other logger
-  // holds, and makes the copy the current log; an open handle and the lock move along with it.
-  // On failure only SaveAsFileName changes.
+  // Copies the bound log to `name`, replacing any regular file there that no other logger
+  // holds, and binds the copy; an open handle and the lock move along with it. On failure
+  // nothing changes.
   void SaveAs(const std::string& name);
 
  private:
@@ -82,14 +87,10 @@ class TLogFile {
   void CheckReplaceable(const std::string& name) const;
 
   mutable std::mutex mutex_;
+  std::string bound_;
   UniqueFd fd_;
   std::string name_;  // the file fd_ is open on
   LogLock lock_;
 };
 
 extern TLogFile LogFile;
-
-// Shorthands for the operations the window calls.
-DefaultLogStart CreateDefaultLog();
-void WriteLogHeader(DateTime now);
-void SaveLogAs(const std::string& name);

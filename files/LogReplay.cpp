@@ -11,8 +11,8 @@
 #include <memory>
 #include <string_view>
 
-#include "core/MeterReply.h"
-#include "core/QuotedText.h"
+#include "base/QuotedText.h"
+#include "base/ReadingValue.h"
 #include "files/LocaleFormats.h"
 #include "files/PosixFile.h"
 

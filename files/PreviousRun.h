@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 // True when the log open on `fd` holds anything but nothing or a bare header (the header of a
 // run that recorded nothing): readings of an earlier run, or bytes that are not ours to drop.

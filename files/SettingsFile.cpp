@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "files/LogFileError.h"
 #include "files/PosixFile.h"
 #include "files/WholeFileReplace.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <utility>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 
 AlarmThreshold::AlarmThreshold(QLineEdit* field, QString name,
                                std::function<void(const QString&)> report)

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "core/AcquisitionWorker.h"
+#include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
-#include "files/LogFile.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
@@ -143,7 +143,7 @@ void TForm1::SaveHeldBackReadingsAs(const std::string& name) {
             std::filesystem::file_type::not_found) {
       throw;
     }
-    LoggerState.LogFileName = name;
+    MakeCurrentLog(name);
   }
   SetCaption(QStringLiteral("Logger.     ") + QString::fromLocal8Bit(LoggerState.LogFileName));
 }

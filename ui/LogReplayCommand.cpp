@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/CurrentLog.h"
 #include "core/LoggerState.h"
-#include "files/LogFile.h"
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
@@ -24,9 +24,9 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   }
   if (replay.cancelled) return;
 
-  LoggerState.LogFileName = name.toStdString();
   // This run writes no log from now on: a logger started in this folder may have it.
   LogFile.Release();
+  MakeCurrentLog(name.toStdString());
   chart_->Clear();
   SetCaption(QStringLiteral("Logger.     ") + name);
   OpenComm->setEnabled(false);

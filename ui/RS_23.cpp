@@ -9,9 +9,9 @@
 
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
+#include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
-#include "files/LogFile.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 

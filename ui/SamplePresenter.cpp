@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <algorithm>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
 #include "core/WindowLength.h"

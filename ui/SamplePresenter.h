@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "ui/AlarmThreshold.h"
 
 class TForm1;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/Pause.h"
 #include "core/WindowLength.h"
 #include "files/SettingsFile.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 #include "ui/LineEnvelope.h"
 
 class QCustomPlot;

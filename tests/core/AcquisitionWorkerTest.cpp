@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "core/AcquisitionWorker.h"
+#include "core/CurrentLog.h"
 #include "core/CycleMailbox.h"
 #include "core/IntervalFields.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
-#include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"

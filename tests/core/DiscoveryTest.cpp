@@ -23,10 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/CurrentLog.h"
 #include "core/Discovery.h"
 #include "core/LoggerState.h"
 #include "core/SerialLink.h"
-#include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"

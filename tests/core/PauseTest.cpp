@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
 

@@ -17,7 +17,6 @@
 #include <string>
 #include <system_error>
 
-#include "core/LoggerState.h"
 #include "files/LogFile.h"
 #include "tests/support/ScopedLocale.h"
 
@@ -37,11 +36,11 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// Each test works in a directory of its own, with the logger state and the log handle fresh.
+// Each test works in a directory of its own, with the log handle bound to nothing.
 class TempDirTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetLoggerState();
+    LogFile.Bind({});
     std::string pattern = (fs::temp_directory_path() / "templogger-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -65,7 +64,7 @@ class TempDirTest : public testing::Test {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(dir_, ignored);
-    ResetLoggerState();
+    LogFile.Bind({});
   }
 
   fs::path dir_;

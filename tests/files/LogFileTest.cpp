@@ -15,7 +15,6 @@
 #include <string>
 
 #include "FileTestSupport.h"
-#include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
 #include "tests/support/ScopedTmpfs.h"
@@ -58,27 +57,36 @@ std::set<std::string> Listing(const fs::path& dir) {
   return names;
 }
 
+// Samples logged so far in the test, as the worker counts them.
+int32_t samplesLogged = 0;
+
 // One acquisition cycle as the worker runs it.
 void LogSample(DateTime time, std::string_view reading) {
-  const int32_t count = ++LoggerState.SampleCount;
+  const int32_t count = ++samplesLogged;
   LogFile.Open();
   LogFile.WriteRecord(static_cast<uint32_t>(count), time, reading);
   LogFile.Close();
 }
 
-class LogFileTest : public filetest::TempDirTest {};
+class LogFileTest : public filetest::TempDirTest {
+ protected:
+  void SetUp() override {
+    filetest::TempDirTest::SetUp();
+    samplesLogged = 0;
+  }
+};
 
 // ---- Creation and header ----
 
 TEST_F(LogFileTest, DefaultLogIsCreatedEmptyAndEmptiesAnExistingOne) {
-  LoggerState.LogFileName = "other.txt";
-  CreateDefaultLog();
-  EXPECT_EQ(LoggerState.LogFileName, "qez1.txt");
+  LogFile.Bind("other.txt");
+  LogFile.StartDefault();
+  EXPECT_EQ(LogFile.Bound(), "qez1.txt");
   ASSERT_TRUE(fs::exists("qez1.txt"));
   EXPECT_EQ(fs::file_size("qez1.txt"), 0u);
 
   WriteFile("qez1.txt", kHeaderC + "1\t14:05:09\t+0023.4\r\n");
-  CreateDefaultLog();
+  LogFile.StartDefault();
   EXPECT_EQ(ReadFile("qez1.txt"), "");
 }
 
@@ -94,8 +102,8 @@ TEST_P(LogHeader, DateStartsInColumn30) {
   const HeaderCase& c = GetParam();
   ScopedLocale locale(c.locale);
   ASSERT_LOCALE(locale, c.locale);
-  CreateDefaultLog();
-  WriteLogHeader(Today(9, 30, 0));
+  LogFile.StartDefault();
+  LogFile.WriteHeader(Today(9, 30, 0));
   const std::string content = ReadFile("qez1.txt");
   EXPECT_EQ(content, Expected(c.expectedFile));
   EXPECT_EQ(content.find(c.date), 29u);
@@ -112,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, LogHeader,
                          });
 
 TEST_F(LogFileTest, HeaderNeedsTheLogToExist) {
-  LoggerState.LogFileName = "gone.txt";
-  EXPECT_EQ(OutcomeOf([] { WriteLogHeader(Today(9, 30, 0)); }),
+  LogFile.Bind("gone.txt");
+  EXPECT_EQ(OutcomeOf([] { LogFile.WriteHeader(Today(9, 30, 0)); }),
             "NotFound: Cannot open the log gone.txt: it was not found (deleted or moved away).");
   EXPECT_FALSE(fs::exists("gone.txt"));
 }
@@ -139,7 +147,7 @@ TEST_P(LogRecord, AppendedAfterWhatIsThere) {
   ScopedLocale locale(c.locale);
   ASSERT_LOCALE(locale, c.locale);
   WriteFile("qez1.txt", kHeaderC);
-  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Bind("qez1.txt");
   LogFile.Open();
   LogFile.WriteRecord(c.sampleCount, Today(c.hour, c.minute, c.second), c.reading);
   LogFile.Close();
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "12345\t09:03:07\t\xB0+2\xFF\x80\0\r\n"sv}));
 
 TEST_F(LogFileTest, RecordNeedsAnOpenLog) {
-  CreateDefaultLog();
+  LogFile.StartDefault();
   EXPECT_EQ(OutcomeOf([] { LogFile.WriteRecord(1, Today(14, 5, 9), "+0023.4"); }),
             "Other: Cannot write to the log qez1.txt: it is not open.");
   EXPECT_EQ(ReadFile("qez1.txt"), "");
@@ -173,8 +181,8 @@ TEST_F(LogFileTest, RecordNeedsAnOpenLog) {
 
 // Header and records 1..3 under C, as in expected/log_records_1_3.txt.
 void WriteFirstThreeSamples() {
-  CreateDefaultLog();
-  WriteLogHeader(Today(9, 30, 0));
+  LogFile.StartDefault();
+  LogFile.WriteHeader(Today(9, 30, 0));
   LogSample(Today(14, 5, 10), "+0023.4");
   LogSample(Today(14, 5, 20), "+0023.5");
   LogSample(Today(14, 5, 30), "-0001.2");
@@ -182,10 +190,8 @@ void WriteFirstThreeSamples() {
 
 TEST_F(LogFileTest, SaveAsContinuesTheNumberingInTheNewFile) {
   WriteFirstThreeSamples();
-  SaveLogAs("saved.txt");
-  EXPECT_EQ(LoggerState.LogFileName, "saved.txt");
-  EXPECT_EQ(LoggerState.SaveAsFileName, "saved.txt");
-  EXPECT_EQ(LoggerState.SampleCount, 3);
+  LogFile.SaveAs("saved.txt");
+  EXPECT_EQ(LogFile.Bound(), "saved.txt");
 
   LogSample(Today(14, 5, 40), "+0100.0");
   LogSample(Today(14, 5, 50), "+0099.9");
@@ -197,7 +203,7 @@ TEST_F(LogFileTest, SaveAsContinuesTheNumberingInTheNewFile) {
 TEST_F(LogFileTest, SaveAsDuringACycleMovesTheOpenHandle) {
   WriteFirstThreeSamples();
   LogFile.Open();
-  SaveLogAs("saved.txt");
+  LogFile.SaveAs("saved.txt");
   LogFile.WriteRecord(4, Today(14, 5, 40), "+0100.0");
   LogFile.Close();
   EXPECT_EQ(ReadFile("qez1.txt"), Expected("log_records_1_3.txt"));
@@ -207,7 +213,7 @@ TEST_F(LogFileTest, SaveAsDuringACycleMovesTheOpenHandle) {
 TEST_F(LogFileTest, SaveAsReplacesAnExistingFile) {
   WriteFirstThreeSamples();
   WriteFile("saved.txt", std::string(5000, 'z'));
-  SaveLogAs("saved.txt");
+  LogFile.SaveAs("saved.txt");
   EXPECT_EQ(ReadFile("saved.txt"), Expected("log_records_1_3.txt"));
   EXPECT_EQ(Listing("."), (std::set<std::string>{"qez1.txt", "saved.txt"}));
 }
@@ -218,8 +224,8 @@ TEST_F(LogFileTest, SaveAsOntoTheCurrentLogKeepsItsContent) {
   for (const std::string& name :
        {std::string("qez1.txt"), std::string("./qez1.txt"), (dir_ / "qez1.txt").string()}) {
     SCOPED_TRACE(name);
-    SaveLogAs(name);
-    EXPECT_EQ(LoggerState.LogFileName, name);
+    LogFile.SaveAs(name);
+    EXPECT_EQ(LogFile.Bound(), name);
     EXPECT_EQ(ReadFile("qez1.txt"), content);
   }
   LogSample(Today(14, 5, 40), "+0100.0");
@@ -242,12 +248,11 @@ TEST_P(LogSaveAsFailure, ChangesNothing) {
   const FailedSaveCase& c = GetParam();
   WriteFirstThreeSamples();
   fs::create_directory("adir");
-  LoggerState.LogFileName = c.logName;
+  LogFile.Bind(c.logName);
   const std::set<std::string> before = Listing(".");
 
-  EXPECT_EQ(OutcomeOf([&] { SaveLogAs(c.destination); }), c.outcome);
-  EXPECT_EQ(LoggerState.LogFileName, c.logName);
-  EXPECT_EQ(LoggerState.SaveAsFileName, c.destination);
+  EXPECT_EQ(OutcomeOf([&] { LogFile.SaveAs(c.destination); }), c.outcome);
+  EXPECT_EQ(LogFile.Bound(), c.logName);
   EXPECT_EQ(ReadFile("qez1.txt"), Expected("log_records_1_3.txt"));
   EXPECT_EQ(Listing("."), before);  // no temporary file left behind
   EXPECT_TRUE(fs::is_empty("adir"));
@@ -289,7 +294,7 @@ bool LockedByAnother(const std::string& name) {
 TEST_F(LogFileTest, TheLogIsLockedWhileItMayBeWrittenAndTheLockMovesWithIt) {
   WriteFirstThreeSamples();
   EXPECT_TRUE(LockedByAnother("qez1.txt"));
-  SaveLogAs("saved.txt");
+  LogFile.SaveAs("saved.txt");
   EXPECT_FALSE(LockedByAnother("qez1.txt"));
   EXPECT_TRUE(LockedByAnother("saved.txt"));
   LogSample(Today(14, 5, 40), "+0100.0");
@@ -307,21 +312,21 @@ TEST_F(LogFileTest, ALogAnotherCopyHoldsIsLeftAlone) {
   const int other = open("theirs.txt", O_RDONLY);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
 
-  EXPECT_EQ(OutcomeOf([] { SaveLogAs("theirs.txt"); }),
+  EXPECT_EQ(OutcomeOf([] { LogFile.SaveAs("theirs.txt"); }),
             "InUse: Cannot save the log as theirs.txt: another logger is recording in it. "
             "Choose another name.");
-  LoggerState.LogFileName = "theirs.txt";
+  LogFile.Bind("theirs.txt");
   EXPECT_EQ(OutcomeOf([] { LogFile.Open(); }),
             "InUse: Cannot write to the log theirs.txt: another logger is recording in it. "
             "Measure in another folder, or choose another log with Saving as.");
   EXPECT_FALSE(LogFile.IsOpen());
-  EXPECT_EQ(OutcomeOf([] { WriteLogHeader(Today(9, 30, 0)); }).substr(0, 6), "InUse:");
+  EXPECT_EQ(OutcomeOf([] { LogFile.WriteHeader(Today(9, 30, 0)); }).substr(0, 6), "InUse:");
   EXPECT_EQ(ReadFile("theirs.txt"), theirs);
 
   fs::create_directory("second");
   fs::rename("theirs.txt", "second/qez1.txt");
   fs::current_path("second");
-  const DefaultLogStart start = CreateDefaultLog();
+  const DefaultLogStart start = LogFile.StartDefault();
   EXPECT_FALSE(start.ours);
   EXPECT_EQ(ReadFile("qez1.txt"), theirs);
   EXPECT_EQ(Listing("."), std::set<std::string>{"qez1.txt"});
@@ -358,7 +363,7 @@ TEST_P(PreviousRun, IsKeptUnderTheTimeItEndedBeforeTheLogIsEmptied) {
   const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, "qez1.txt", times, 0), 0);
 
-  const DefaultLogStart start = CreateDefaultLog();
+  const DefaultLogStart start = LogFile.StartDefault();
   EXPECT_TRUE(start.ours);
   EXPECT_EQ(start.notKept, "");
   EXPECT_EQ(ReadFile("qez1.txt"), "");
@@ -412,7 +417,7 @@ TEST_F(LogFileTest, APreviousRunThatCannotBeKeptIsLeftInTheLog) {
   const filetest::ChildResult child =
       filetest::RunInChild([] { return filetest::DropPrivilegesIfRoot() && chdir("ro") == 0; },
                            [] {
-                             const DefaultLogStart start = CreateDefaultLog();
+                             const DefaultLogStart start = LogFile.StartDefault();
                              return std::string(start.ours ? "ours" : "theirs") + " | " +
                                     start.keptAs + " | " + start.notKept;
                            });
@@ -427,7 +432,7 @@ TEST_F(LogFileTest, APreviousRunThatCannotBeKeptIsLeftInTheLog) {
 // ---- The log gone or out of reach ----
 
 TEST_F(LogFileTest, LogDeletedBeforeTheRecordIsOpened) {
-  CreateDefaultLog();
+  LogFile.StartDefault();
   fs::remove("qez1.txt");
   EXPECT_EQ(OutcomeOf([] { LogFile.Open(); }),
             "NotFound: Cannot open the log qez1.txt: it was not found (deleted or moved away).");
@@ -443,7 +448,7 @@ TEST_F(LogFileTest, LogDeletedBeforeTheRecordIsOpened) {
 
 TEST_F(LogFileTest, CreatingAnewKeepsAFileThatCameBack) {
   WriteFile("qez1.txt", kHeaderC);
-  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Bind("qez1.txt");
   LogFile.Create();
   LogFile.WriteRecord(1, Today(14, 5, 9), "+0023.4");
   LogFile.Close();
@@ -471,11 +476,11 @@ TEST_P(LogAccessDenied, ReportedAndNothingChanged) {
   fs::create_directory("ro");
   fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write));
-  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Bind("qez1.txt");
 
   const filetest::ChildResult child = filetest::RunInChild(
       [&] { return filetest::DropPrivilegesIfRoot() && chdir(c.workDir) == 0; },
-      [&] { return OutcomeOf(c.operation) + " | log: " + LoggerState.LogFileName; });
+      [&] { return OutcomeOf(c.operation) + " | log: " + LogFile.Bound(); });
   ASSERT_EQ(child.exitStatus, 0) << "the child could not become an unprivileged user";
   EXPECT_EQ(child.output, c.outcome);
   EXPECT_EQ(ReadFile("qez1.txt"), content);
@@ -485,17 +490,17 @@ TEST_P(LogAccessDenied, ReportedAndNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogAccessDenied,
     testing::Values(
-        DeniedCase{"CreateDefaultInReadOnlyFolder", "ro", [] { CreateDefaultLog(); },
+        DeniedCase{"CreateDefaultInReadOnlyFolder", "ro", [] { LogFile.StartDefault(); },
                    "AccessDenied: Cannot create the log qez1.txt: access denied. | log: "
                    "qez1.txt"},
-        DeniedCase{"HeaderOnReadOnlyFile", ".", [] { WriteLogHeader(Today(9, 30, 0)); },
+        DeniedCase{"HeaderOnReadOnlyFile", ".", [] { LogFile.WriteHeader(Today(9, 30, 0)); },
                    "AccessDenied: Cannot open the log qez1.txt: access denied. | log: qez1.txt"},
         DeniedCase{"OpenReadOnlyFile", ".", [] { LogFile.Open(); },
                    "AccessDenied: Cannot open the log qez1.txt: access denied. | log: qez1.txt"},
         DeniedCase{"CreateAnewOnReadOnlyFile", ".", [] { LogFile.Create(); },
                    "AccessDenied: Cannot create the log qez1.txt: access denied. | log: "
                    "qez1.txt"},
-        DeniedCase{"SaveAsIntoReadOnlyFolder", ".", [] { SaveLogAs("ro/saved.txt"); },
+        DeniedCase{"SaveAsIntoReadOnlyFolder", ".", [] { LogFile.SaveAs("ro/saved.txt"); },
                    "AccessDenied: Cannot save the log as ro/saved.txt: access denied. | log: "
                    "qez1.txt"}),
     [](const testing::TestParamInfo<DeniedCase>& info) { return info.param.name; });
@@ -505,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LogFileTest, RecordStoppedByTheFileSizeLimitIsCutBack) {
   const std::string content = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
   WriteFile("qez1.txt", content);
-  LoggerState.LogFileName = "qez1.txt";
+  LogFile.Bind("qez1.txt");
   // Room for 5 bytes of the 20-byte record: the first write is short, the next one fails.
   const rlim_t limit = content.size() + 5;
 
@@ -547,7 +552,7 @@ TEST_P(LogFullDisk, RecordIsCutBackAndTheHandleStaysUsable) {
   WriteFile("mnt/qez1.txt", content);
   ASSERT_EQ(fs::file_size("mnt/qez1.txt"), content.size());
   FillUp("mnt/filler");
-  LoggerState.LogFileName = "mnt/qez1.txt";
+  LogFile.Bind("mnt/qez1.txt");
 
   LogFile.Open();
   EXPECT_EQ(OutcomeOf([] { LogFile.WriteRecord(2, Today(14, 5, 19), "+0023.5"); }),
@@ -565,13 +570,13 @@ INSTANTIATE_TEST_SUITE_P(FreeBytesInLastPage, LogFullDisk, testing::Values(0, 6)
 
 TEST_F(LogFileTest, SaveAsOntoAFullDiskLeavesNoPartialCopy) {
   MOUNT_TMPFS_OR_SKIP(tmpfs, "mnt", "size=4k");
-  CreateDefaultLog();
+  LogFile.StartDefault();
   const std::string content = kHeaderC + std::string(8000, 'x');
   WriteFile("qez1.txt", content);
 
-  EXPECT_EQ(OutcomeOf([] { SaveLogAs("mnt/saved.txt"); }),
+  EXPECT_EQ(OutcomeOf([] { LogFile.SaveAs("mnt/saved.txt"); }),
             "NoSpace: Cannot save the log as mnt/saved.txt: the disk is full.");
-  EXPECT_EQ(LoggerState.LogFileName, "qez1.txt");
+  EXPECT_EQ(LogFile.Bound(), "qez1.txt");
   EXPECT_EQ(ReadFile("qez1.txt"), content);
   EXPECT_TRUE(fs::is_empty("mnt"));
 }

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "FileTestSupport.h"
-#include "core/DateTime.h"
-#include "core/MeterReply.h"
+#include "base/DateTime.h"
+#include "base/ReadingValue.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
 #include "files/LogReplay.h"
@@ -656,8 +656,8 @@ DateTime OnTheDay(int hour, int minute, int second) {
 }
 
 void WriteWithTheLogger(const std::vector<Sample>& samples) {
-  CreateDefaultLog();
-  WriteLogHeader(OnTheDay(11, 0, 0));
+  LogFile.StartDefault();
+  LogFile.WriteHeader(OnTheDay(11, 0, 0));
   for (const Sample& s : samples) {
     LogFile.Open();
     LogFile.WriteRecord(s.count, OnTheDay(s.hour, s.minute, s.second), s.reading);

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
 #include "core/WindowLength.h"

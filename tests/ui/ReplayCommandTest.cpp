@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "core/DateTime.h"
+#include "base/DateTime.h"
+#include "core/CurrentLog.h"
 #include "core/LoggerState.h"
-#include "files/LogFile.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
 #include "tests/support/FakeClock.h"

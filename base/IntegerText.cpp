@@ -1,7 +1,7 @@
 // Strict whole-number conversion with the message users see for a bad field.
-#include "core/IntegerText.h"
+#include "base/IntegerText.h"
 
-#include "core/QuotedText.h"
+#include "base/QuotedText.h"
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
   std::size_t i = 0;

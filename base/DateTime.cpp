@@ -1,5 +1,5 @@
 // Conversion between the logger's date-times and the C library's broken-down local time.
-#include "core/DateTime.h"
+#include "base/DateTime.h"
 
 #include <chrono>
 #include <cmath>
