@@ -1,9 +1,6 @@
 // The acquisition cycle.
 #include "core/AcquisitionWorker.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <exception>
 
@@ -65,29 +62,31 @@ bool AcquisitionWorker::AtRest() {
 }
 
 void AcquisitionWorker::AcquisitionLoop() {
-  LoggerState.WorkerThreadId = static_cast<uint32_t>(syscall(SYS_gettid));
+  // The port, the buffers and the log are this thread's from here to the next rest.
+  LoggerState.WorkerThreadId = CurrentThreadId();
   while (LoggerState.WorkerEnabled && PassGate()) {
     try {
       RunCycle();
     } catch (const std::exception& error) {
       // Nothing may end the worker: report and go on with the next cycle.
-      mailbox_.Post({CycleEvent::Kind::Problem,
-                     0.0,
-                     {},
-                     0.0,
-                     std::string("A measuring cycle failed: ") + error.what()});
-      if (!Wait(kReplyWaitMs, true)) return;
+      mailbox_.Post(CycleEvent::Problem(std::string("A measuring cycle failed: ") + error.what()));
+      if (!Wait(kReplyWaitMs, true)) break;
     }
   }
+  LoggerState.WorkerThreadId = 0;
 }
 
 bool AcquisitionWorker::PassGate() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (holdRequested_ && !stopRequested_) {
+    // Handed over to the window's thread before it is told.
+    const uint32_t self = LoggerState.WorkerThreadId;
+    LoggerState.WorkerThreadId = 0;
     resting_ = true;
-    mailbox_.Post({CycleEvent::Kind::Resting, 0.0, {}, 0.0, {}});
+    mailbox_.Post(CycleEvent::Resting());
     changed_.wait(lock, [this] { return !holdRequested_ || stopRequested_; });
     resting_ = false;
+    LoggerState.WorkerThreadId = self;
   }
   return !stopRequested_;
 }
@@ -104,7 +103,7 @@ void AcquisitionWorker::RunCycle() {
   // A device that has gone (an adapter unplugged, a cable knocked loose) is looked for again
   // at its path once a cycle, so that a long recording goes on by itself when it is back.
   if (s.PortHandle <= 0 && !Reconnect()) {
-    mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
+    mailbox_.Post(CycleEvent::Beep());
     Wait(kReplyWaitMs, true);
     return;
   }
@@ -117,7 +116,7 @@ void AcquisitionWorker::RunCycle() {
   if (!Wait(kReplyWaitMs, false)) return;
   if (!sent || s.PortHandle <= 0 || !ReadReply(s.PortHandle, kBufferSize)) {
     if (sent && s.PortHandle > 0) NoteVanished();
-    mailbox_.Post({CycleEvent::Kind::Beep, 0.0, {}, 0.0, {}});
+    mailbox_.Post(CycleEvent::Beep());
     std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
     return;
   }
@@ -129,9 +128,9 @@ void AcquisitionWorker::RunCycle() {
   s.LastValue = value;
   const int32_t count = ++s.SampleCount;
   const DateTime now = clock_.Now();
-  mailbox_.Post({CycleEvent::Kind::TimeWindow, now, {}, 0.0, {}});
+  mailbox_.Post(CycleEvent::TimeWindow(now));
   keeper_.Write({count, now, reading});
-  mailbox_.Post({CycleEvent::Kind::Sample, now, reading, value, {}});
+  mailbox_.Post(CycleEvent::Sample(now, reading, value));
   keeper_.Close();
 
   UpdatePause();
@@ -143,7 +142,7 @@ void AcquisitionWorker::NoteVanished() {
   LoggerStateRecord& s = LoggerState;
   CloseMeterPort(s.PortHandle);
   s.PortHandle = kInvalidPort;
-  mailbox_.Post({CycleEvent::Kind::Disconnected, 0.0, {}, 0.0, s.PortName});
+  mailbox_.Post(CycleEvent::Disconnected(s.PortName));
 }
 
 bool AcquisitionWorker::Reconnect() {
@@ -151,7 +150,7 @@ bool AcquisitionWorker::Reconnect() {
   const int port = OpenMeterPort({s.PortName}, 1);
   if (port == kInvalidPort) return false;
   s.PortHandle = port;
-  mailbox_.Post({CycleEvent::Kind::Reconnected, 0.0, {}, 0.0, s.PortName});
+  mailbox_.Post(CycleEvent::Reconnected(s.PortName));
   return true;
 }
 

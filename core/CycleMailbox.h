@@ -9,9 +9,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/DateTime.h"
 
+// One thing a cycle means the window to do. Made by the named constructors below, one for each
+// kind, so that a kind always carries the fields it is read with.
 struct CycleEvent {
   enum class Kind {
     Beep,          // the meter did not answer
@@ -23,11 +26,31 @@ struct CycleEvent {
     Disconnected,  // the device at `message`, a port path, has gone; it is looked for again
     Reconnected,   // the device at `message` is back and measuring goes on
   };
+
+  static CycleEvent Beep() { return {.kind = Kind::Beep}; }
+  static CycleEvent TimeWindow(DateTime time) { return {.kind = Kind::TimeWindow, .time = time}; }
+  static CycleEvent Sample(DateTime time, std::string reading, double value) {
+    return {.kind = Kind::Sample, .time = time, .reading = std::move(reading), .value = value};
+  }
+  static CycleEvent Problem(std::string message) {
+    return {.kind = Kind::Problem, .message = std::move(message)};
+  }
+  static CycleEvent Notice(std::string message) {
+    return {.kind = Kind::Notice, .message = std::move(message)};
+  }
+  static CycleEvent Resting() { return {.kind = Kind::Resting}; }
+  static CycleEvent Disconnected(std::string port) {
+    return {.kind = Kind::Disconnected, .message = std::move(port)};
+  }
+  static CycleEvent Reconnected(std::string port) {
+    return {.kind = Kind::Reconnected, .message = std::move(port)};
+  }
+
   Kind kind;
   DateTime time = 0.0;
-  std::string reading;
+  std::string reading{};
   double value = 0.0;
-  std::string message;
+  std::string message{};
 };
 
 class CycleMailbox {

@@ -1,6 +1,10 @@
 // The single instance of the logger state.
 #include "core/LoggerState.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cassert>
 #include <cstring>
 
 #include "files/LogFile.h"
@@ -14,7 +18,6 @@ void ResetLoggerState() {
   s.BytesRead = 0;
   s.PortHandle = kNoPort;
   s.PortName.clear();
-  s.EventMask = 0;
   s.CommStatus = {};
   s.CommErrors = 0;
   s.PortControl = {};
@@ -24,7 +27,6 @@ void ResetLoggerState() {
   s.MinutePartMs = 0;
   s.SecondPartMs = 0;
   s.WorkerEnabled = false;
-  s.WorkerThread = nullptr;
   s.WorkerThreadId = 0;
   s.LastValue = 0.0;
   s.AddDecimalPoint = false;
@@ -32,4 +34,14 @@ void ResetLoggerState() {
   s.LogFileName.clear();
   s.SaveAsFileName.clear();
   LogFile.Bind(s.LogFileName);
+}
+
+uint32_t CurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
+
+void CheckMeasuringFieldsOwned() {
+#ifndef NDEBUG
+  const uint32_t owner = LoggerState.WorkerThreadId;
+  assert((owner == 0 || owner == CurrentThreadId()) &&
+         "the worker's fields are touched by another thread while it measures");
+#endif
 }

@@ -34,6 +34,7 @@ const MeterModel& ClassifyReply(std::string_view text) {
 }
 
 void NormaliseReply() {
+  CheckMeasuringFieldsOwned();
   char* b = LoggerState.ReplyBuffer;
   if (LoggerState.AddDecimalPoint) {
     b[6] = b[5];

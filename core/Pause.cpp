@@ -1,6 +1,8 @@
 // Interval parts and the pause between cycles.
 #include "core/Pause.h"
 
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "base/IntegerText.h"
@@ -32,25 +34,31 @@ int32_t PauseFrom(int32_t minutePart, int32_t secondPart) {
   return static_cast<int32_t>(sum - kExchangeMs);
 }
 
-}  // namespace
-
-void ComputePause(std::string_view minutes, std::string_view seconds) {
-  const int32_t minutePart = PartMs(minutes, 60000, "minutes");
-  const int32_t secondPart = PartMs(seconds, 1000, "seconds");
-  const int32_t pause = PauseFrom(minutePart, secondPart);
-  LoggerState.MinutePartMs = minutePart;
-  LoggerState.SecondPartMs = secondPart;
+// The only writer of the three interval fields and the only place the pause is worked out, so
+// that they always agree, whichever thread sets them: the window as a field is typed into, the
+// worker before each pause. A part not given stays as stored. Throws, changing nothing, when
+// the pause would leave the 32-bit range.
+void StoreInterval(std::optional<int32_t> minutePart, std::optional<int32_t> secondPart) {
+  static std::mutex writing;
+  const std::lock_guard guard(writing);
+  const int32_t minutes = minutePart.value_or(LoggerState.MinutePartMs);
+  const int32_t seconds = secondPart.value_or(LoggerState.SecondPartMs);
+  const int32_t pause = PauseFrom(minutes, seconds);
+  LoggerState.MinutePartMs = minutes;
+  LoggerState.SecondPartMs = seconds;
   LoggerState.PauseMs = pause;
 }
 
+}  // namespace
+
+void ComputePause(std::string_view minutes, std::string_view seconds) {
+  StoreInterval(PartMs(minutes, 60000, "minutes"), PartMs(seconds, 1000, "seconds"));
+}
+
 void ComputeMinutePart(std::string_view minutes) {
-  const int32_t minutePart = PartMs(minutes, 60000, "minutes");
-  LoggerState.PauseMs = PauseFrom(minutePart, LoggerState.SecondPartMs);
-  LoggerState.MinutePartMs = minutePart;
+  StoreInterval(PartMs(minutes, 60000, "minutes"), std::nullopt);
 }
 
 void ComputeSecondPart(std::string_view seconds) {
-  const int32_t secondPart = PartMs(seconds, 1000, "seconds");
-  LoggerState.PauseMs = PauseFrom(LoggerState.MinutePartMs, secondPart);
-  LoggerState.SecondPartMs = secondPart;
+  StoreInterval(std::nullopt, PartMs(seconds, 1000, "seconds"));
 }

@@ -7,7 +7,7 @@
 
 void RecordKeeper::Tell(Failure kind, const std::string& message) {
   if (!told_.insert(kind).second) return;
-  mailbox_.Post({CycleEvent::Kind::Problem, 0.0, {}, 0.0, message});
+  mailbox_.Post(CycleEvent::Problem(message));
 }
 
 void RecordKeeper::WritePending() {
@@ -70,12 +70,9 @@ void RecordKeeper::Close() {
   const bool recovered = told_.count(Failure::Open) + told_.count(Failure::Write) > 0;
   told_.clear();
   if (recovered) {
-    mailbox_.Post({CycleEvent::Kind::Notice,
-                   0.0,
-                   {},
-                   0.0,
-                   "The log " + LoggerState.LogFileName +
-                       " can be written again; every reading held back is in it now."});
+    mailbox_.Post(
+        CycleEvent::Notice("The log " + LoggerState.LogFileName +
+                           " can be written again; every reading held back is in it now."));
   }
 }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The only port event of interest: the transmit queue has run empty.
-constexpr uint32_t kTransmitEmptyEvent = 4;
 constexpr int kSendAttempts = 3;
 
 bool NaturalLess(const std::string& a, const std::string& b) {
@@ -105,6 +103,7 @@ std::vector<std::string> MeterPortList() {
 }
 
 int OpenMeterPort(const std::vector<std::string>& ports, int number) {
+  CheckMeasuringFieldsOwned();
   LoggerStateRecord& s = LoggerState;
   if (number < 1 || static_cast<std::size_t>(number) > ports.size()) {
     s.PortName = "port " + std::to_string(number);
@@ -140,12 +139,12 @@ int OpenMeterPort(const std::vector<std::string>& ports, int number) {
   // A freshly opened port starts empty, as the driver's queues do on other systems; bytes
   // that arrived while nobody listened are no reply to our query.
   tcflush(fd, TCIOFLUSH);
-  s.EventMask = kTransmitEmptyEvent;
   s.CommErrors = 0;
   return fd;
 }
 
 void CloseMeterPort(int handle) {
+  CheckMeasuringFieldsOwned();
   if (handle <= 0) return;
   // The exclusive flag belongs to the device, not to our descriptor: clear it, or the port
   // stays closed to every later open but root's.
@@ -168,12 +167,12 @@ bool TransmitBuffer(int handle, std::size_t length) {
     RecordError();
     return false;
   }
-  LoggerState.EventMask = kTransmitEmptyEvent;
   LoggerState.CommErrors = 0;
   return true;
 }
 
 bool SendQuery() {
+  CheckMeasuringFieldsOwned();
   const int port = LoggerState.PortHandle;
   const std::size_t length = strnlen(LoggerState.QueryBuffer, kBufferSize);
   for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
@@ -185,6 +184,7 @@ bool SendQuery() {
 }
 
 bool ReadReply(int handle, int limit) {
+  CheckMeasuringFieldsOwned();
   LoggerStateRecord& s = LoggerState;
   std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
   s.BytesRead = 0;

@@ -145,5 +145,5 @@ void TForm1::SaveHeldBackReadingsAs(const std::string& name) {
     }
     MakeCurrentLog(name);
   }
-  SetCaption(QStringLiteral("Logger.     ") + QString::fromLocal8Bit(LoggerState.LogFileName));
+  ShowLogInCaption();
 }

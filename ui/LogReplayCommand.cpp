@@ -1,5 +1,6 @@
 // The open command: a saved log drawn as the chart's temperature line. From then on this
 // run of the program views logs and measures nothing.
+#include <QFile>
 #include <cstdint>
 #include <stdexcept>
 
@@ -13,28 +14,27 @@
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*OpenDialog1);
   if (name.isEmpty()) return;
+  const std::string path = QFile::encodeName(name).toStdString();
   // Read first: a file that cannot be opened, or a replay the user gives up, changes nothing
   // in the window.
   ReplayResult replay;
   {
     TReplayProgress progress(this, name);
-    replay = ReadLogForReplay(
-        name.toStdString(),
-        [&progress](std::uint64_t done, std::uint64_t size) { return progress.Step(done, size); });
+    replay = ReadLogForReplay(path, [&progress](std::uint64_t done, std::uint64_t size) {
+      return progress.Step(done, size);
+    });
   }
   if (replay.cancelled) return;
 
   // This run writes no log from now on: a logger started in this folder may have it.
   LogFile.Release();
-  MakeCurrentLog(name.toStdString());
+  MakeCurrentLog(path);
   chart_->Clear();
-  SetCaption(QStringLiteral("Logger.     ") + name);
+  ShowLogInCaption();
   OpenComm->setEnabled(false);
   if (replay.recordsRead > 0) chart_->SetBottomAutomatic(true);
   if (replay.titleSet) {
-    chart_->SetTitleLine(0, QStringLiteral("Chart from ") +
-                                QString::fromLocal8Bit(replay.headerDate) + QStringLiteral("  ") +
-                                Edit6->text());
+    SetChartFromTitle(replay.headerDate);
   }
   chart_->AddPoints(replay.xs, replay.ys);
   chart_->Refresh();

@@ -52,16 +52,13 @@ void TForm1::OpenCommClick(QObject* /*sender*/) {
 
 void TForm1::StartMeasuring() {
   worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
-  LoggerState.WorkerThread = worker_.get();
   worker_->Start();
   LoggerState.MeasureStart = clock_.Now();
   OpenComm->setText(QStringLiteral("&Hold"));
   Plik1->setEnabled(false);
   // Once measuring has started this run can no longer view saved logs.
   Otwrz1->setEnabled(false);
-  chart_->SetTitleLine(0, QStringLiteral("Chart from ") +
-                              QString::fromLocal8Bit(FormatShortDate(clock_.Now())) +
-                              QStringLiteral("  ") + Edit6->text());
+  SetChartFromTitle(FormatShortDate(clock_.Now()));
   // The maximum first: the chart refuses a minimum above its maximum.
   chart_->SetBottomMaximum(clock_.Now() + kFirstWindow);
   chart_->SetBottomMinimum(clock_.Now());

@@ -1,6 +1,7 @@
 // The main window's creation, its event bindings and the handlers of its settings fields.
 #include "ui/RS_23.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -104,7 +105,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   } catch (const std::exception& error) {
     ReportError(error);
   }
-  SetCaption(kStartCaption + QString::fromStdString(LoggerState.LogFileName));
+  SetCaption(kStartCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
 
   GroupBox1->setTitle(QStringLiteral("Temperature"));
   CheckBox3->setText(QStringLiteral("ON"));
@@ -165,6 +166,15 @@ void TForm1::SetCaption(const QString& caption) {
   ShowCaption();
 }
 
+void TForm1::ShowLogInCaption() {
+  SetCaption(kFileCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
+}
+
+void TForm1::SetChartFromTitle(const std::string& date) {
+  chart_->SetTitleLine(0, QStringLiteral("Chart from ") + QString::fromLocal8Bit(date) +
+                              QStringLiteral("  ") + Edit6->text());
+}
+
 void TForm1::ShowCaption() {
   // While the meter's device is gone the caption says so, and that it is being looked for;
   // the beep of every cycle without a reply says it too. While the meter does not answer it
@@ -217,8 +227,8 @@ void TForm1::Edit2Change(QObject* /*sender*/) {
 void TForm1::Zapisz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*SaveDialog1);
   if (name.isEmpty()) return;
-  SaveLogAs(name.toStdString());
-  SetCaption(kFileCaption + QString::fromStdString(LoggerState.LogFileName));
+  SaveLogAs(QFile::encodeName(name).toStdString());
+  ShowLogInCaption();
 }
 
 void TForm1::Oprogramie1Click(QObject* /*sender*/) {

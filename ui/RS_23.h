@@ -87,6 +87,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // a reading that is old while the meter does not answer.
   void SetCaption(const QString& caption);
   void ShowCaption();
+  // The caption after the log has changed its name: a save-as, a replayed log, readings held
+  // back saved elsewhere.
+  void ShowLogInCaption();
+  // The chart's first title line: the date of the measurement shown and the description.
+  void SetChartFromTitle(const std::string& date);
   // A cycle without a reply, or the meter gone: the reading shown is no longer live.
   void NoteNoReply();
 
