@@ -6,9 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "files/LocaleFormats.h"
 #include "files/PreviousRun.h"
@@ -61,10 +59,6 @@ void SyncAndClose(UniqueFd& fd, const std::string& name) {
   const int closeError = CloseFd(fd);
   Check(syncError, "flush the log", name);
   Check(closeError, "close the log", name);
-}
-
-int RenameFile(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 LogFileError InUseError(const std::string& name) {
@@ -222,31 +216,30 @@ void TLogFile::SaveAs(const std::string& name) {
   UniqueFd in;
   Check(OpenRegularFd(source.c_str(), O_RDONLY, 0, in), "open the log", source);
 
-  std::string tempName;
-  UniqueFd out;
-  Check(CreateTempNear(name, O_APPEND, tempName, out), "save the log as", name, FileRole::New);
-  RemovedUnlessKept guard(tempName);
-  bool readFailed = false;
-  if (const int error = CopyToEnd(in.Get(), out.Get(), readFailed)) {
-    Check(error, readFailed ? "read the log" : "save the log as", readFailed ? source : name);
-  }
-  Check(SyncFd(out.Get()), "save the log as", name);
-  Check(CloseFd(in), "close the log", source);
-  // Locked before it takes the name, so that no other logger can claim it in between.
   LogLock claim;
-  claim.Take(out.Get());
-  if (!fd_.IsOpen()) Check(CloseFd(out), "save the log as", name);
-  Check(RenameFile(tempName, name), "save the log as", name, FileRole::New);
-  guard.Keep();
-  // The rename itself must survive a power cut.
-  Check(SyncFolderOf(name), "save the log as", name, FileRole::New);
+  UniqueFd copy;  // the copy's descriptor, kept when the log is open
+  const ReplaceFailure failure = ReplaceWhole(name, O_APPEND, [&](UniqueFd& out) {
+    bool readFailed = false;
+    if (const int error = CopyToEnd(in.Get(), out.Get(), readFailed)) {
+      Check(error, readFailed ? "read the log" : "save the log as", readFailed ? source : name);
+    }
+    Check(SyncFd(out.Get()), "save the log as", name);
+    Check(CloseFd(in), "close the log", source);
+    // Locked before it takes the name, so that no other logger can claim it in between.
+    claim.Take(out.Get());
+    if (!fd_.IsOpen()) return CloseFd(out);
+    copy = std::move(out);
+    return 0;
+  });
+  Check(failure.error, "save the log as", name,
+        failure.step == ReplaceStep::Fill ? FileRole::Existing : FileRole::New);
 
   bound_ = name;
   lock_ = std::move(claim);
   if (fd_.IsOpen()) {
     // Whatever the old handle wrote is in the synced copy, which is the log from now on.
     (void)CloseFd(fd_);
-    fd_ = std::move(out);
+    fd_ = std::move(copy);
     name_ = name;
   }
 }

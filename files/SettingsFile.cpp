@@ -187,20 +187,16 @@ class SettingsReader {
 }  // namespace
 
 void WriteSettingsFile(const std::string& path, const WindowSettings& settings) {
-  // Only a file is replaced: the rename below would swap anything else for one.
+  // Only a file is replaced: the replacement would swap anything else for one.
   if (const int kind = NotReplaceableKind(path)) Fail(kSave, path, kind);
   const std::string text = SettingsText(settings);
-  std::string tempName;
-  UniqueFd fd;
-  Check(CreateTempNear(path, 0, tempName, fd), path, FileRole::New);
-  RemovedUnlessKept guard(tempName);
-  Check(WriteAll(fd.Get(), text), path);
-  Check(SyncFd(fd.Get()), path);
-  Check(CloseFd(fd), path);
-  if (std::rename(tempName.c_str(), path.c_str()) != 0) Check(errno, path, FileRole::New);
-  guard.Keep();
-  // The rename itself must survive a power cut.
-  Check(SyncFolderOf(path), path);
+  const ReplaceFailure failure = ReplaceWhole(path, 0, [&text](UniqueFd& fd) {
+    if (const int error = WriteAll(fd.Get(), text)) return error;
+    if (const int error = SyncFd(fd.Get())) return error;
+    return CloseFd(fd);
+  });
+  const bool atItsName = failure.step == ReplaceStep::Create || failure.step == ReplaceStep::Rename;
+  Check(failure.error, path, atItsName ? FileRole::New : FileRole::Existing);
 }
 
 std::optional<LoadedSettings> ReadSettingsFile(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 
 #include "files/FileNames.h"
 
@@ -25,6 +26,22 @@ int CreateTempNear(const std::string& target, int flags, std::string& tempName, 
     error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, kNewFileMode, fd);
   }
   return error;
+}
+
+ReplaceFailure ReplaceWhole(const std::string& target, int flags,
+                            const std::function<int(UniqueFd& fd)>& fill) {
+  std::string tempName;
+  UniqueFd fd;
+  if (const int error = CreateTempNear(target, flags, tempName, fd)) {
+    return {ReplaceStep::Create, error};
+  }
+  RemovedUnlessKept guard(tempName);
+  if (const int error = fill(fd)) return {ReplaceStep::Fill, error};
+  if (std::rename(tempName.c_str(), target.c_str()) != 0) return {ReplaceStep::Rename, errno};
+  guard.Keep();
+  // The rename itself must survive a power cut.
+  if (const int error = SyncFolderOf(target)) return {ReplaceStep::SyncFolder, error};
+  return {};
 }
 
 int NotReplaceableKind(const std::string& target) {

@@ -3,9 +3,25 @@
 // power cut. A file an operation made and did not finish is removed again.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "files/PosixFile.h"
+
+// Which step of a replacement failed.
+enum class ReplaceStep { None, Create, Fill, Rename, SyncFolder };
+
+struct ReplaceFailure {
+  ReplaceStep step = ReplaceStep::None;
+  int error = 0;  // 0 when the replacement is done
+};
+
+// Replaces `target` whole or not at all. A new file is made beside it (CreateTempNear, with
+// `flags`); `fill` writes and syncs it, then closes it or takes its descriptor for its own use,
+// and returns 0 or the errno of what failed (it may also throw). The new file is then renamed
+// over the target and the folder synced. Unless the rename was made, the new file is removed.
+ReplaceFailure ReplaceWhole(const std::string& target, int flags,
+                            const std::function<int(UniqueFd& fd)>& fill);
 
 // Creates a new, unused file in the target's folder (".<name>.<pid>-<n>.tmp"), so that the
 // rename over the target stays on one file system. `flags` are added to O_WRONLY | O_CREAT |
