@@ -2,15 +2,11 @@
 #include "base/IntegerText.h"
 
 #include "base/QuotedText.h"
+#include "base/SignedText.h"
 
 bool TryStrToInt(std::string_view text, int32_t& value) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  std::size_t i = SkipBlanksAndSign(text, negative);
   if (i == text.size()) return false;
   int64_t magnitude = 0;
   for (; i < text.size(); ++i) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "base/SignedText.h"
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -17,13 +19,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsTemperature(double value) { return std::isfinite(value); }
 
 double ConvertReading(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  std::size_t i = SkipBlanksAndSign(text, negative);
   const std::size_t start = i;
   std::size_t digits = 0;
   while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
