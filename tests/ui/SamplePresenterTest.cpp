@@ -57,9 +57,9 @@ struct AlarmCase {
 TEST_F(Presentation, AlarmColoursAndLabel) {
   const QColor red(255, 0, 0), blue(0, 0, 255), silver(0xC0, 0xC0, 0xC0);
   const AlarmCase cases[] = {
-      {true, 25.0, red, true},      {true, 24.9, silver, false},  {true, 22.1, silver, false},
-      {true, 22.0, blue, true},     {false, 25.0, silver, false}, {true, 25.0, red, true},
-      {false, 21.5, silver, false},
+      {true, 25.0, red, true},  {true, 24.9, silver, false},  {true, 22.1, silver, false},
+      {true, 22.0, blue, true}, {false, 25.0, silver, false}, {false, 21.5, silver, false},
+      {true, 25.0, red, true},  // on again: the label comes back
   };
   for (const AlarmCase& c : cases) {
     form->CheckBox3->setChecked(c.on);
