@@ -45,7 +45,9 @@ TForm1::~TForm1() {
 void TForm1::ApplyDesign() {
   chart_ = std::make_unique<TemperatureChart>(Chart1);
   Series1 = chart_->Series();
-  presenter_ = std::make_unique<TSamplePresenter>(*this, *chart_);
+  presenter_ = std::make_unique<TSamplePresenter>(
+      SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
+      [this](const QString& message) { dialogs_.Error(this, message); });
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
   SaveDialog1 = new QFileDialog(this);

@@ -1,67 +1,48 @@
-// Presentation of one sample in the window.
+// Presentation of one sample in the window's fields and chart.
 #include "ui/SamplePresenter.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
+#include <optional>
 
 #include "base/IntegerText.h"
 #include "core/LoggerState.h"
-#include "core/MeterReply.h"
 #include "core/WindowLength.h"
+#include "ui/AlarmLevel.h"
 #include "ui/ColorBox.h"
-#include "ui/RS_23.h"
+#include "ui/StaleReading.h"
 #include "ui/TemperatureChart.h"
-#include "ui/UserDialogs.h"
+#include "ui/TimeWindow.h"
 
-namespace {
-
-// One unit of the window-length field, in days: 60.48 seconds. Users' settings rely on it.
-constexpr double kWindowUnit = 0.0007;
-// After each growth the samples so far fill two fifths of the axis.
-constexpr double kGrowth = 1.5;
-
-// Halfway between the text's colour and the background: still legible, plainly not live.
-QColor Dimmed(const QColor& text, const QColor& background) {
-  return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
-                (text.blue() + background.blue()) / 2);
-}
-
-}  // namespace
-
-TSamplePresenter::TSamplePresenter(TForm1& form, TemperatureChart& chart)
-    : form_(form),
+TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart& chart,
+                                   std::function<void(const QString&)> reportError)
+    : fields_(fields),
       chart_(chart),
-      high_(form.Edit4, QStringLiteral("High alarm threshold"),
-            [&form](const QString& message) { form.Dialogs().Error(&form, message); }),
-      low_(form.Edit5, QStringLiteral("Low alarm threshold"),
-           [&form](const QString& message) { form.Dialogs().Error(&form, message); }),
+      high_(fields.Edit4, QStringLiteral("High alarm threshold"), reportError),
+      low_(fields.Edit5, QStringLiteral("Low alarm threshold"), reportError),
       background_(ColorFromTColor(TColors::Silver)),
       text_(ColorFromTColor(TColors::WindowText)) {}
 
 void TSamplePresenter::UpdateTimeWindow(DateTime now) {
-  if (form_.CheckBox2->isChecked()) {
+  std::optional<int32_t> floatingMinutes;
+  if (fields_.CheckBox2->isChecked()) {
     int32_t minutes = 0;
-    const std::string length = form_.Edit10->text().toStdString();
+    const std::string length = fields_.Edit10->text().toStdString();
     if (!TryWindowLength(length, minutes)) throw ConversionError(WindowLengthMessage(length));
-    const double width = minutes * kWindowUnit;
-    const DateTime min = chart_.BottomMinimum();
-    if (now < min) {
-      // The clock was set back before the window's start: slide the window back to it, the
-      // minimum first, as the new maximum lies below the old minimum.
-      chart_.SetBottomMinimum(now - width);
-      chart_.SetBottomMaximum(now);
-    } else if (width > now - min) {
-      chart_.SetBottomMaximum(min + width);
-    } else {
-      // The maximum first: the new minimum could lie above the old maximum.
-      chart_.SetBottomMaximum(now);
-      chart_.SetBottomMinimum(now - width);
-    }
+    floatingMinutes = minutes;
   } else {
     earliest_ = std::min(earliest_, now);
-    chart_.SetBottomMinimum(std::min(LoggerState.MeasureStart, earliest_));
-    if (now >= chart_.BottomMaximum()) {
-      chart_.SetBottomMaximum(now + (now - chart_.BottomMinimum()) * kGrowth);
+  }
+  const TimeAxisLimits axis{chart_.BottomMinimum(), chart_.BottomMaximum()};
+  for (const TimeAxisStep& step :
+       MoveTimeWindow(axis, now, floatingMinutes, LoggerState.MeasureStart, earliest_)) {
+    if (step.end == TimeAxisStep::End::Minimum) {
+      chart_.SetBottomMinimum(step.value);
+    } else {
+      chart_.SetBottomMaximum(step.value);
     }
   }
   chart_.Refresh();
@@ -69,32 +50,28 @@ void TSamplePresenter::UpdateTimeWindow(DateTime now) {
 
 void TSamplePresenter::PresentSample(const std::string& reading, double value, DateTime now) {
   // The meter's bytes are shown as they came, one character per byte.
-  form_.Edit3->setText(QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
+  fields_.Edit3->setText(QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
   stale_ = false;
-  if (form_.CheckBox1->isChecked()) {
+  if (fields_.CheckBox1->isChecked()) {
     // A reading that is no temperature still has its place on the time axis, as a gap.
     chart_.AddPoint(now, value);
     chart_.Refresh();
   }
-  if (IsTemperature(value)) {
-    EvaluateAlarm(value);
-  } else {
-    ApplyDisplayColours();
-  }
+  EvaluateAlarm(value);
 }
 
 void TSamplePresenter::EvaluateAlarm(double value) {
-  bool alarm = false;
-  if (form_.CheckBox3->isChecked() && value >= high_.Value()) {
-    SetDisplayColours(ColorFromTColor(TColors::Red), ColorFromTColor(TColors::White));
-    alarm = true;
-  } else if (form_.CheckBox3->isChecked() && value <= low_.Value()) {
-    SetDisplayColours(ColorFromTColor(TColors::Blue), ColorFromTColor(TColors::White));
-    alarm = true;
-  } else {
-    SetDisplayColours(ColorFromTColor(TColors::Silver), ColorFromTColor(TColors::WindowText));
+  const std::optional<AlarmLevel> level = AlarmLevelOf(
+      value, fields_.CheckBox3->isChecked(), [this] { return high_.Value(); },
+      [this] { return low_.Value(); });
+  if (!level) {
+    // The colours stay, and show live again if they were dimmed.
+    ApplyDisplayColours();
+    return;
   }
-  form_.Label6->setVisible(alarm);
+  const AlarmLook look = AlarmLookOf(*level);
+  SetDisplayColours(ColorFromTColor(look.background), ColorFromTColor(look.text));
+  fields_.Label6->setVisible(look.alarmShown);
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {
@@ -109,8 +86,8 @@ void TSamplePresenter::SetDisplayColours(QColor background, QColor text) {
 }
 
 void TSamplePresenter::ApplyDisplayColours() {
-  QPalette palette = form_.Edit3->palette();
+  QPalette palette = fields_.Edit3->palette();
   palette.setColor(QPalette::Base, background_);
-  palette.setColor(QPalette::Text, stale_ ? Dimmed(text_, background_) : text_);
-  form_.Edit3->setPalette(palette);
+  palette.setColor(QPalette::Text, stale_ ? DimmedText(text_, background_) : text_);
+  fields_.Edit3->setPalette(palette);
 }

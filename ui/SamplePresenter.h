@@ -1,21 +1,41 @@
 // How each sample is shown: the time axis moved so the newest samples stay in view, the
 // reading in the large display, the point on the chart, and the alarm in the display's
-// colours and the "ALARM" label. Settings are read from the window's fields at each sample.
+// colours and the "ALARM" label. Settings are read from their fields at each sample; the
+// rules themselves are TimeWindow's and AlarmLevel's.
 #pragma once
 
 #include <QColor>
+#include <QString>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "base/DateTime.h"
 #include "ui/AlarmThreshold.h"
 
-class TForm1;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class TemperatureChart;
+
+// The fields a sample is shown in and the settings read for it, under their design names.
+struct SampleFields {
+  QLineEdit* Edit3 = nullptr;      // the display
+  QLabel* Label6 = nullptr;        // "ALARM"
+  QCheckBox* CheckBox1 = nullptr;  // draw the graph
+  QCheckBox* CheckBox2 = nullptr;  // floating window
+  QLineEdit* Edit10 = nullptr;     // the floating window's length in minutes
+  QCheckBox* CheckBox3 = nullptr;  // alarm on
+  QLineEdit* Edit4 = nullptr;      // high threshold
+  QLineEdit* Edit5 = nullptr;      // low threshold
+};
 
 class TSamplePresenter {
  public:
-  TSamplePresenter(TForm1& form, TemperatureChart& chart);
+  // `reportError` shows a message to the user; it tells of threshold fields that hold no whole
+  // number.
+  TSamplePresenter(const SampleFields& fields, TemperatureChart& chart,
+                   std::function<void(const QString&)> reportError);
 
   // Floating window of Edit10 minutes when CheckBox2 is ticked, else a window growing from the
   // start of measuring. A window length that is not a whole number above zero throws
@@ -28,9 +48,9 @@ class TSamplePresenter {
   // the line and leaves the alarm as the last temperature set it.
   void PresentSample(const std::string& reading, double value, DateTime now);
 
-  // Red at or above the high threshold, blue at or below the low one, silver otherwise. A
-  // threshold field that does not hold a whole number counts with its last valid value; the
-  // bad text is reported once.
+  // Red at or above the high threshold, blue at or below the low one, silver otherwise; a
+  // value that is no temperature changes nothing. A threshold field that does not hold a whole
+  // number counts with its last valid value; the bad text is reported once.
   void EvaluateAlarm(double value);
 
   // The reading shown is old: the meter has not answered since. Its digits are dimmed until
@@ -42,7 +62,7 @@ class TSamplePresenter {
   void SetDisplayColours(QColor background, QColor text);
   void ApplyDisplayColours();
 
-  TForm1& form_;
+  SampleFields fields_;
   TemperatureChart& chart_;
   AlarmThreshold high_;
   AlarmThreshold low_;

@@ -2,8 +2,10 @@
 #include "ui/ScanProgress.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 
-#include "ui/RS_23.h"
+#include "ui/ScanProgressStep.h"
+#include "ui/TemperatureChart.h"
 #include "ui/UserDialogs.h"
 
 namespace {
@@ -13,12 +15,16 @@ constexpr int kSliceMs = 20;
 
 }  // namespace
 
-TScanProgress::TScanProgress(TForm1& form, Clock& clock)
-    : form_(form),
+TScanProgress::TScanProgress(QWidget* parent, QPushButton* connection, TemperatureChart& chart,
+                             UserDialogs& dialogs, Clock& clock)
+    : parent_(parent),
+      connection_(connection),
+      chart_(chart),
+      dialogs_(dialogs),
       clock_(clock),
       // The bar's length is known at the first port of the list.
-      dialog_(std::make_unique<QProgressDialog>(QStringLiteral("Looking for the meter..."),
-                                                QStringLiteral("Cancel"), 0, 1, &form)) {
+      dialog_(std::make_unique<QProgressDialog>(ScanProgressStartLabel(), QStringLiteral("Cancel"),
+                                                0, 1, parent)) {
   dialog_->setWindowTitle(QStringLiteral("Connect"));
   dialog_->setWindowModality(Qt::ApplicationModal);
   dialog_->setMinimumDuration(0);
@@ -30,16 +36,10 @@ TScanProgress::TScanProgress(TForm1& form, Clock& clock)
 TScanProgress::~TScanProgress() = default;
 
 bool TScanProgress::Attempting(const ScanAttempt& attempt) {
-  // Port 0 and numbers past the list fail at once and mean nothing to the user.
-  if (attempt.Listed()) {
-    dialog_->setLabelText(
-        QStringLiteral("Looking for the meter...\n%1, port %2 of %3, %4 pass")
-            .arg(QString::fromStdString(attempt.portName))
-            .arg(attempt.port)
-            .arg(attempt.portCount)
-            .arg(attempt.pass == 1 ? QStringLiteral("first") : QStringLiteral("second")));
-    dialog_->setMaximum(2 * attempt.portCount);
-    dialog_->setValue((attempt.pass - 1) * attempt.portCount + attempt.port);
+  if (const std::optional<ScanProgressStep> step = ScanProgressStepOf(attempt)) {
+    dialog_->setLabelText(step->label);
+    dialog_->setMaximum(step->maximum);
+    dialog_->setValue(step->value);
   }
   QCoreApplication::processEvents();
   return !dialog_->wasCanceled();
@@ -52,15 +52,15 @@ void TScanProgress::Cancel() { dialog_->cancel(); }
 void TScanProgress::ShowMessage(const std::string& title, const std::string& text,
                                 const std::string& details) {
   dialog_->hide();
-  form_.Dialogs().Message(&form_, QString::fromStdString(title), QString::fromStdString(text),
-                          QString::fromStdString(details));
+  dialogs_.Message(parent_, QString::fromStdString(title), QString::fromStdString(text),
+                   QString::fromStdString(details));
 }
 
 void TScanProgress::SetConnectionCaption(const std::string& caption) {
-  form_.OpenComm->setText(QString::fromStdString(caption));
+  connection_->setText(QString::fromStdString(caption));
 }
 
-void TScanProgress::SetTimeAxisAutomatic(bool on) { form_.Chart().SetBottomAutomatic(on); }
+void TScanProgress::SetTimeAxisAutomatic(bool on) { chart_.SetBottomAutomatic(on); }
 
 DateTime TScanProgress::Now() { return clock_.Now(); }
 

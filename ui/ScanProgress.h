@@ -9,11 +9,20 @@
 #include "core/Clock.h"
 #include "core/Discovery.h"
 
+class QPushButton;
+class QWidget;
 class TForm1;
+class TemperatureChart;
+class UserDialogs;
 
 class TScanProgress : public DiscoveryView, public Clock {
  public:
-  TScanProgress(TForm1& form, Clock& clock);
+  // `parent` is the window the dialog and the messages belong to; `connection` the button
+  // whose caption the scan sets; `chart` the chart whose time axis stops scaling itself.
+  TScanProgress(QWidget* parent, QPushButton* connection, TemperatureChart& chart,
+                UserDialogs& dialogs, Clock& clock);
+  // The scan as the main window runs it, on the window's own button, chart and dialogs.
+  TScanProgress(TForm1& window, Clock& clock);
   ~TScanProgress() override;
 
   // DiscoveryView
@@ -27,14 +36,17 @@ class TScanProgress : public DiscoveryView, public Clock {
   // Ends the scan as the dialog's Cancel does.
   void Cancel();
 
-  // Clock: the form's clock, waited in short slices with the events handled between them.
+  // Clock: the given clock, waited in short slices with the events handled between them.
   DateTime Now() override;
   void Sleep(int milliseconds) override;
   void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, int milliseconds,
                  const std::function<bool()>& wake) override;
 
  private:
-  TForm1& form_;
+  QWidget* parent_;
+  QPushButton* connection_;
+  TemperatureChart& chart_;
+  UserDialogs& dialogs_;
   Clock& clock_;
   std::unique_ptr<QProgressDialog> dialog_;
 };

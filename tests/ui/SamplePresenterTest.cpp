@@ -1,5 +1,6 @@
-// How a sample is shown: the alarm colours and label, the point on the chart, and the time
-// window in its floating and growing modes.
+// How a sample is shown in the window: the alarm colours and label, the point on the chart, and
+// the time window in its floating and growing modes, read from the window's own fields. The
+// rules' cases, row by row, are in AlarmLevelTest, TimeWindowTest and StaleReadingTest.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -51,12 +52,14 @@ struct AlarmCase {
   bool label;
 };
 
+// Each level reaches the display's palette and the label, with the design's thresholds 25 and
+// 22 read from Edit4 and Edit5.
 TEST_F(Presentation, AlarmColoursAndLabel) {
   const QColor red(255, 0, 0), blue(0, 0, 255), silver(0xC0, 0xC0, 0xC0);
   const AlarmCase cases[] = {
-      {true, 25.0, red, true},     {true, 30.0, red, true},      {true, 24.9, silver, false},
-      {true, 22.1, silver, false}, {true, 22.0, blue, true},     {true, 21.5, blue, true},
-      {true, -40.0, blue, true},   {false, 25.0, silver, false}, {false, 21.5, silver, false},
+      {true, 25.0, red, true},  {true, 24.9, silver, false},  {true, 22.1, silver, false},
+      {true, 22.0, blue, true}, {false, 25.0, silver, false}, {false, 21.5, silver, false},
+      {true, 25.0, red, true},  // on again: the label comes back
   };
   for (const AlarmCase& c : cases) {
     form->CheckBox3->setChecked(c.on);
@@ -69,12 +72,14 @@ TEST_F(Presentation, AlarmColoursAndLabel) {
   }
 }
 
-TEST_F(Presentation, AlarmHighTestComesFirstAndOffReadsNoThreshold) {
+TEST_F(Presentation, AlarmThresholdsComeFromTheirFieldsAndOffReadsNone) {
   form->CheckBox3->setChecked(true);
   form->Edit4->setText("20");
   form->Edit5->setText("30");
   presenter().EvaluateAlarm(25.0);
   EXPECT_EQ(Background(), QColor(255, 0, 0));
+  presenter().EvaluateAlarm(19.0);
+  EXPECT_EQ(Background(), QColor(0, 0, 255));
 
   // With the alarm off a threshold that is not a number is never read.
   form->CheckBox3->setChecked(false);
@@ -190,8 +195,8 @@ TEST_F(Presentation, SampleShowsReadingAndPlotsOnlyWhenDrawing) {
   EXPECT_EQ(form->Edit3->text(), QString::fromLatin1("\xB0\x01x", 3));
 }
 
-// A floating window of 100 minutes (0.07 day) started at T: anchored at T until full, then
-// sliding with the newest sample at its right edge.
+// A floating window of Edit10's 100 minutes (0.07 day) started at T: anchored at T until
+// full, then sliding with the newest sample at its right edge, the chart taking each limit.
 TEST_F(Presentation, FloatingWindowAnchorsThenSlides) {
   const DateTime T = 46367.5;
   StartAt(T);
@@ -202,8 +207,9 @@ TEST_F(Presentation, FloatingWindowAnchorsThenSlides) {
     double min;
     double max;
   } steps[] = {
-      {T + 0.00002, T, T + 0.07},     {T + 0.05, T, T + 0.07},      {T + 0.0699, T, T + 0.07},
-      {T + 0.08, T + 0.01, T + 0.08}, {T + 0.5, T + 0.43, T + 0.5},
+      {T + 0.00002, T, T + 0.07},
+      {T + 0.08, T + 0.01, T + 0.08},
+      {T + 0.5, T + 0.43, T + 0.5},
   };
   for (const auto& s : steps) {
     presenter().UpdateTimeWindow(s.now);
@@ -223,10 +229,6 @@ TEST_F(Presentation, GrowingWindowGrowsWhenNowReachesTheMaximum) {
 
   presenter().UpdateTimeWindow(T + 0.0001);
   EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001 + 1.5 * 0.0001, 1e-9);
-  presenter().UpdateTimeWindow(T + 0.0002);
-  EXPECT_NEAR(chart().BottomMaximum(), T + 0.00025, 1e-9);
-  presenter().UpdateTimeWindow(T + 0.00025);
-  EXPECT_NEAR(chart().BottomMaximum(), T + 0.00025 + 1.5 * 0.00025, 1e-9);
   EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9);
 
   // Switching to the floating mode changes the rule at the next sample.
