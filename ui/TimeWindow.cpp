@@ -32,5 +32,10 @@ std::vector<TimeAxisStep> MoveTimeWindow(TimeAxisLimits axis, DateTime now,
   // The minimum is set first: measuring opened the axis with its maximum above the start.
   const DateTime minimum = std::min({measureStart, earliest, now});
   if (now < axis.maximum) return {{End::Minimum, minimum}};
-  return {{End::Minimum, minimum}, {End::Maximum, now + (now - minimum) * kGrowth}};
+  const DateTime maximum = now + (now - minimum) * kGrowth;
+  // A floating window that slid back with the clock can end below the new minimum when the
+  // user switches to the growing window: the maximum goes first then, or the chart would
+  // refuse the minimum at every sample.
+  if (minimum > axis.maximum) return {{End::Maximum, maximum}, {End::Minimum, minimum}};
+  return {{End::Minimum, minimum}, {End::Maximum, maximum}};
 }

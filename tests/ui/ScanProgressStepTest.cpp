@@ -30,6 +30,7 @@ TEST(ScanProgressStep, LabelAndBarForEachAttempt) {
        "/dev/serial/by-id/usb-Ünï_Adapter-if00, port 2 of 2, first pass",
        2,
        4},
+      {{1, 1, 1, 2, "/tmp/meter%2%1"}, "/tmp/meter%2%1, port 1 of 2, first pass", 1, 4},
   };
   for (const auto& c : cases) {
     const std::optional<ScanProgressStep> step = ScanProgressStepOf(c.attempt);

@@ -165,4 +165,18 @@ TEST(TimeWindow, ClockSetBackNeverLeavesTheNewestSampleOutOfView) {
   }
 }
 
+// The floating window slid back an hour with the clock; the user then switches to the growing
+// window. Its first minimum lies above the floating window's end, and the chart takes it.
+TEST(TimeWindow, GrowingAfterAFloatingWindowSlidBackKeepsMoving) {
+  RefusingAxis axis{{T - kHour - 0.07, T - kHour}};
+  DateTime earliest = kNone;
+  for (const DateTime now : {T - kHour + 0.0001, T - kHour + 0.0002, T - kHour + 0.01}) {
+    earliest = std::min(earliest, now);
+    axis.Apply(MoveTimeWindow(axis.limits, now, kGrowing, T, earliest));
+    EXPECT_FALSE(axis.refused) << (now - T) / kHour << " h";
+    EXPECT_LE(axis.limits.minimum, now);
+    EXPECT_GE(axis.limits.maximum, now);
+  }
+}
+
 }  // namespace
