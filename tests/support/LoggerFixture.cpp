@@ -111,6 +111,7 @@ testing::AssertionResult LoggerFixture::StartMeasuring(int32_t samples) {
 }
 
 testing::AssertionResult LoggerFixture::HoldUntilResting() {
+  if (!form) return testing::AssertionFailure() << "no window to hold";
   form->OpenComm->click();
   if (!WaitUntil([&] { return form->Plik1->isEnabled(); }, kPatienceMs)) {
     return testing::AssertionFailure() << "the worker did not come to rest";

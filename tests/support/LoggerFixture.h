@@ -74,8 +74,9 @@ class LoggerFixture : public testing::Test {
   // Runs the window's events until the sample count reaches `count`.
   bool AwaitSamples(int32_t count, int timeoutMs = kPatienceMs);
 
-  // Declared in the order they must be set up; the window goes first, before the clock and
-  // the meters it uses, and the port list is put back after the meters have gone.
+  // Declared in the order they are set up, so that they are taken down in reverse: the window
+  // first, then the clock and the meters it used, then the port list is put back, and the
+  // folder goes last.
   TempWorkDir dir;
 
  private:
