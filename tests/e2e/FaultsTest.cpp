@@ -17,8 +17,8 @@
 #include "core/LoggerState.h"
 #include "files/SettingsFile.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/LogText.h"
 #include "tests/support/LoggerFixture.h"
-#include "tests/support/WholeFile.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 #include "ui/TemperatureChart.h"
@@ -33,11 +33,6 @@ namespace {
 // Bytes as the window turns them into text: embedded NULs included.
 QString Local8Bit(const std::string& bytes) {
   return QString::fromLocal8Bit(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-int SecondsOfDay(const std::string& hhmmss) {
-  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 +
-         std::stoi(hhmmss.substr(6, 2));
 }
 
 const QRegularExpression kTimeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));

@@ -25,11 +25,6 @@ using templogger::test::MeterSim;
 
 namespace {
 
-int SecondsOfDay(const std::string& hhmmss) {
-  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 +
-         std::stoi(hhmmss.substr(6, 2));
-}
-
 double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

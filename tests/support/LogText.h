@@ -1,5 +1,5 @@
-// Reading what the program wrote, for tests: the record lines of a log (and, through
-// WholeFile.h, a file's bytes).
+// Reading what the program wrote, for tests: the record lines of a log and the times in them
+// (and, through WholeFile.h, a file's bytes).
 #pragma once
 
 #include <algorithm>
@@ -20,4 +20,10 @@ inline std::vector<std::string> LogRecordLines(const std::string& log) {
     lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
   }
   return lines;
+}
+
+// The second of the day of a time written as hh:mm:ss.
+inline int SecondsOfDay(const std::string& hhmmss) {
+  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 +
+         std::stoi(hhmmss.substr(6, 2));
 }
