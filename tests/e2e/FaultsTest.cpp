@@ -1,7 +1,7 @@
 // End to end, when things go wrong: a meter that falls silent for a while, a meter that sends
 // garbage, too little or too much, and settings files and saved logs that are cut short,
 // binary or have lines of 100 kB. The real window, meter simulators on pseudo-terminals and
-// real files in a temporary working directory.
+// real files in a temporary working directory; the cycle's waits run ten times faster than real.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
