@@ -30,6 +30,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
+#include "tests/support/ScopedPortList.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WithoutFileOverride.h"
 
@@ -91,27 +92,6 @@ const char kNoSystemPort[] =
     "can be named in the environment variable TEMPLOGGER_PORTS (device paths separated by "
     "colons, such as /dev/ttyUSB0).";
 
-// TEMPLOGGER_PORTS as a test needs it, and as it was afterwards. The scan is given its list;
-// the variable only tells it where the list came from.
-class PortsVariable {
- public:
-  PortsVariable() {
-    if (const char* value = std::getenv("TEMPLOGGER_PORTS")) saved_ = value;
-    unsetenv("TEMPLOGGER_PORTS");
-  }
-  ~PortsVariable() {
-    if (saved_) {
-      setenv("TEMPLOGGER_PORTS", saved_->c_str(), 1);
-    } else {
-      unsetenv("TEMPLOGGER_PORTS");
-    }
-  }
-  void Set(const std::string& value) { setenv("TEMPLOGGER_PORTS", value.c_str(), 1); }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 class ScanForMeterTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -166,7 +146,8 @@ class ScanForMeterTest : public testing::Test {
     return false;
   }
 
-  PortsVariable variable;
+  // The scan is given its list; the variable only tells it where the list came from.
+  ScopedPortList variable;
   TempWorkDir dir;
   // A quarter of each wait in real time gives the simulator 250 ms to answer, plenty even
   // on a loaded machine, while a scan of several ports still takes about a second.

@@ -14,19 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/Startup.h"
 #include "core/AcquisitionWorker.h"
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MeterSim.h"
+#include "tests/support/LoggerFixture.h"
 #include "tests/support/ScopedTmpfs.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
 #include "ui/RS_23.h"
 
-using templogger::test::MeterSim;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,34 +39,25 @@ std::vector<int> OneTo(int last) {
   return numbers;
 }
 
-class Ending : public testing::Test {
+class Ending : public LoggerFixture {
  protected:
+  // Fifty times faster than real: readings pile up within moments.
+  Ending() { UseFakeClock(0.02); }
+
   void SetUp() override {
-    ResetLoggerState();
     disk.emplace(dir.File("disk"), "size=64k");
     if (disk->error() != 0) {
       GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(disk->error())
                    << "); it needs root with CAP_SYS_ADMIN";
     }
-    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::vector<std::string>{"--temp", "21.7"});
-    setenv("TEMPLOGGER_PORTS", meter->linkPath().c_str(), 1);
-    fs::current_path(dir.File("disk"));
-    form = StartLogger(dialogs, clock);
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
-    form->OpenComm->click();
-    ASSERT_TRUE(AwaitSamples(2));
+    AddMeter({"--temp", "21.7"});
+    WorkIn(dir.File("disk"));
+    ASSERT_TRUE(StartMeasuring(2));
   }
 
   void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
-    fs::current_path(dir.Path());
+    LoggerFixture::TearDown();
     if (disk && disk->error() == 0) (void)disk->SetReadOnly(false);
-  }
-
-  bool AwaitSamples(int32_t count) {
-    return WaitUntil([&] { return LoggerState.SampleCount >= count; }, 30000);
   }
 
   // The log's disk turns read-only; the readings after that are held back. Then the worker is
@@ -83,7 +69,7 @@ class Ending : public testing::Test {
       if (error == EBUSY) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(error, 0) << std::strerror(error);
-    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Texts("error").isEmpty(); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs.Texts("error").isEmpty(); }, kPatienceMs));
     ASSERT_TRUE(AwaitSamples(LoggerState.SampleCount + 3));
     form->OpenComm->click();
     ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
@@ -98,12 +84,7 @@ class Ending : public testing::Test {
     form->Zakocz1->trigger();
   }
 
-  TempWorkDir dir;
   std::optional<ScopedTmpfs> disk;
-  ScriptedDialogs dialogs;
-  FakeClock clock{46367.5, 0.02};
-  std::unique_ptr<MeterSim> meter;
-  std::unique_ptr<TForm1> form;
   int written = 0;  // records in the log when the worker was held
 };
 

@@ -1,7 +1,7 @@
 // End to end, when things go wrong: a meter that falls silent for a while, a meter that sends
 // garbage, too little or too much, and settings files and saved logs that are cut short,
 // binary or have lines of 100 kB. The real window, meter simulators on pseudo-terminals and
-// real files in a temporary working directory.
+// real files in a temporary working directory; the cycle's waits run ten times faster than real.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -14,22 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/Startup.h"
-#include "core/AcquisitionWorker.h"
-#include "core/Clock.h"
 #include "core/LoggerState.h"
 #include "files/SettingsFile.h"
 #include "tests/support/EventWait.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MeterSim.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 #include "ui/TemperatureChart.h"
-
-using templogger::test::MeterSim;
 
 // Failures show texts as their UTF-8 bytes, escaped, rather than as a list of 16-bit units.
 static void PrintTo(const QString& text, std::ostream* os) {
@@ -38,18 +30,9 @@ static void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
 // Bytes as the window turns them into text: embedded NULs included.
 QString Local8Bit(const std::string& bytes) {
   return QString::fromLocal8Bit(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-int SecondsOfDay(const std::string& hhmmss) {
-  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 +
-         std::stoi(hhmmss.substr(6, 2));
 }
 
 const QRegularExpression kTimeText(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
@@ -165,42 +148,15 @@ std::vector<std::string> ReadsOf(const std::vector<std::string>& replies) {
 
 // ---- The meter misbehaving while measuring ----
 
-class MeterFaults : public testing::Test {
+class MeterFaults : public LoggerFixture {
  protected:
-  void SetUp() override { ResetLoggerState(); }
-  void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
-  }
+  MeterFaults() { UseFakeClock(kMeterShare); }
 
   // The meter as the only port of the system.
   void Start(std::vector<std::string> meterArgs) {
-    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::move(meterArgs));
-    setenv("TEMPLOGGER_PORTS", meter->linkPath().c_str(), 1);
-    form = StartLogger(dialogs, clock);
-    form->CheckBox1->setChecked(true);
+    AddMeter(std::move(meterArgs));
+    StartWindow().CheckBox1->setChecked(true);
   }
-
-  void ConnectAndMeasure() {
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Hold"));
-  }
-
-  // Holds the measurement and waits until the worker rests: every sample it took has been
-  // presented then, and nothing more comes.
-  void HoldUntilResting() {
-    form->OpenComm->click();
-    ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }, 10000));
-    ASSERT_TRUE(form->Worker()->AtRest());
-  }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  SystemClock clock;
-  std::unique_ptr<MeterSim> meter;
-  std::unique_ptr<TForm1> form;
 };
 
 // The simulator skips queries by number, and answers every other one at once, so the worker
@@ -210,7 +166,7 @@ TEST_F(MeterFaults, SilentForTenCyclesBeepsTenTimesAndGoesOnNumberedOn) {
   // Query 1 is Connect's, 2 and 3 the first two cycles'; cycles 3 to 12 go unanswered. The
   // temperature follows the simulator's wave, so the display has a reading of its own to keep.
   Start({"--silent-queries", "4:10"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
 
   // The first beep comes after the second sample has been shown.
   ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= 1; }, 15000));
@@ -225,8 +181,8 @@ TEST_F(MeterFaults, SilentForTenCyclesBeepsTenTimesAndGoesOnNumberedOn) {
     EXPECT_EQ(ReadFile("qez1.txt"), logAtSilence) << "at beep " << beep;
   }
 
-  ASSERT_TRUE(WaitUntil([&] { return LoggerState.SampleCount >= 4; }, 10000));
-  HoldUntilResting();
+  ASSERT_TRUE(AwaitSamples(4));
+  ASSERT_TRUE(HoldUntilResting());
   EXPECT_EQ(dialogs.beeps, 10);
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
 
@@ -275,17 +231,17 @@ TEST_P(MeterReplies, EveryReadWithBytesIsCountedLoggedAndShownAsReceived) {
   std::vector<std::string> args = c.meterArgs;
   args.push_back("--verbose");
   Start(args);
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, QString::fromLatin1(c.model));
 
-  ASSERT_TRUE(WaitUntil([&] { return LoggerState.SampleCount >= 3; }, 20000));
-  HoldUntilResting();
+  ASSERT_TRUE(AwaitSamples(3));
+  ASSERT_TRUE(HoldUntilResting());
   const int count = LoggerState.SampleCount;
 
-  const std::vector<std::string> sent = SentReplies(meter->stderrText());
+  const std::vector<std::string> sent = SentReplies(Meter().stderrText());
   // Connect's query and one a cycle, each answered.
-  ASSERT_EQ(sent.size(), static_cast<std::size_t>(count) + 1) << meter->stderrText();
+  ASSERT_EQ(sent.size(), static_cast<std::size_t>(count) + 1) << Meter().stderrText();
   if (!c.reply.empty()) {
     for (const std::string& reply : sent) ASSERT_EQ(reply, c.reply);
   }
@@ -339,17 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Damaged files ----
 
-class DamagedFiles : public testing::Test {
- protected:
-  void SetUp() override { ResetLoggerState(); }
-  void TearDown() override { form.reset(); }
-  void Start() { form = StartLogger(dialogs, clock); }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-  std::unique_ptr<TForm1> form;
-};
+class DamagedFiles : public LoggerFixture {};
 
 const std::string kSettingsHeader = "VELMO - Temperature logger. Configuration file";
 
@@ -387,7 +333,7 @@ class DamagedSettings : public DamagedFiles, public testing::WithParamInterface<
 TEST_P(DamagedSettings, WindowOpensWithWhatTheFileGivesAndNamesEachRefusedLine) {
   const SettingsCase& c = GetParam();
   WriteFile(kSettingsFileName, c.file);
-  Start();
+  StartWindow();
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(form->Edit4->text(), Local8Bit(c.high));
   EXPECT_EQ(form->Edit5->text(), Local8Bit(c.low));
@@ -549,7 +495,7 @@ TEST_F(MeterFaults, ThresholdWithANulIsReportedWhole) {
   dialogs.shown.clear();
 
   form->Edit4->setText(Local8Bit(high));
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 2; }, 15000));
   EXPECT_EQ(dialogs.Texts("error"),
             QStringList{QStringLiteral(
@@ -582,11 +528,7 @@ void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
 class DamagedLogs : public DamagedFiles, public testing::WithParamInterface<ReplayCase> {
  protected:
-  void SetUp() override {
-    DamagedFiles::SetUp();
-    Start();
-    form->Edit6->setText(QStringLiteral("room 4"));
-  }
+  void SetUp() override { StartWindow().Edit6->setText(QStringLiteral("room 4")); }
 };
 
 // The window becomes a viewer of the file; the points before a record that stops the replay
@@ -680,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedLogs, testing::ValuesIn(ReplayCases()),
 
 // A log that cannot be opened leaves the log drawn before it, and all that goes with it.
 TEST_F(DamagedFiles, MissingLogAfterAReplayKeepsTheReplay) {
-  Start();
+  StartWindow();
   const std::string first = dir.File("first.txt");
   WriteFile(first, kLogHeader + Rec(1, "10:00:00", "+0020.5") + Rec(2, "10:00:02", "+0021.5"));
   dialogs.fileAnswers.push_back(QString::fromStdString(first));

@@ -14,17 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/Startup.h"
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/MeterSim.h"
+#include "tests/support/LoggerFixture.h"
 #include "tests/support/ScopedTmpfs.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
 #include "ui/RS_23.h"
 
-using templogger::test::MeterSim;
 namespace fs = std::filesystem;
 
 namespace {
@@ -63,36 +58,10 @@ void FillUp(const std::string& path) {
   }
 }
 
-class LogTrouble : public testing::TestWithParam<TroubleCase> {
+class LogTrouble : public LoggerFixture, public testing::WithParamInterface<TroubleCase> {
  protected:
-  void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
-    fs::current_path(dir.Path());
-  }
-
-  // Starts the logger in `workDir` and measures until two samples are in.
-  void StartMeasuring(const std::string& workDir) {
-    ResetLoggerState();
-    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::vector<std::string>{"--temp", "21.7"});
-    setenv("TEMPLOGGER_PORTS", meter->linkPath().c_str(), 1);
-    fs::current_path(workDir);
-    form = StartLogger(dialogs, clock);
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
-    form->OpenComm->click();
-    ASSERT_TRUE(AwaitSamples(2));
-  }
-
-  bool AwaitSamples(int32_t count) {
-    return WaitUntil([&] { return LoggerState.SampleCount >= count; }, 30000);
-  }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock{46367.5, 0.02};
-  std::unique_ptr<MeterSim> meter;
-  std::unique_ptr<TForm1> form;
+  // Fifty times faster than real: a log's last page fills within seconds.
+  LogTrouble() { UseFakeClock(0.02); }
 };
 
 TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
@@ -107,7 +76,9 @@ TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
                    << "); it needs root with CAP_SYS_ADMIN";
     }
   }
-  StartMeasuring(workDir);
+  AddMeter({"--temp", "21.7"});
+  WorkIn(workDir);
+  ASSERT_TRUE(StartMeasuring(2));
 
   int32_t first = 1;  // the first record the log must hold at the end
   switch (c.trouble) {
@@ -132,7 +103,7 @@ TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
       break;
   }
 
-  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Texts("error").isEmpty(); }, 30000));
+  ASSERT_TRUE(WaitUntil([&] { return !dialogs.Texts("error").isEmpty(); }, kPatienceMs));
   const int32_t troubleSeen = LoggerState.SampleCount;
   ASSERT_TRUE(AwaitSamples(troubleSeen + 4)) << "measuring goes on";
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0021.7"));
@@ -153,7 +124,7 @@ TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
   }
   const int32_t mended = LoggerState.SampleCount;
   ASSERT_TRUE(AwaitSamples(mended + 2));
-  form.reset();  // the worker stops between cycles: every sample taken is in the log now
+  CloseWindow();  // the worker stops between cycles: every sample taken is in the log now
 
   const std::vector<int> numbers = RecordNumbers("qez1.txt");
   ASSERT_FALSE(numbers.empty());

@@ -1,7 +1,8 @@
-// End to end, as a user meets it: the logger's window with the real clock, meter simulators
-// on pseudo-terminals as the port list, and the log on disk. Connect finds the meter behind
-// a silent port, Measure logs and shows readings; hold, save-as, resume, a silent or vanished
-// meter and every way of ending the program.
+// End to end, as a user meets it: the logger's window, meter simulators on pseudo-terminals as
+// the port list, and the log on disk, with the cycle's waits ten times faster than real where
+// what a test checks allows it. Connect finds the meter behind a silent port, Measure logs and
+// shows readings; hold, save-as, resume, a silent or vanished meter and every way of ending the
+// program.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -14,57 +15,27 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
 #include "core/AcquisitionWorker.h"
-#include "core/Clock.h"
 #include "core/LoggerState.h"
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MeterSim.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
-
-using templogger::test::MeterSim;
 
 namespace {
 
-class Measuring : public testing::Test {
+class Measuring : public LoggerFixture {
  protected:
-  void SetUp() override { ResetLoggerState(); }
-  void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
-  }
+  Measuring() { UseFakeClock(kMeterShare); }
 
   // A silent port first, then the meter, as the only ports of the system.
   void Start(std::vector<std::string> meterArgs) {
-    silent = std::make_unique<MeterSim>(METERSIM_PATH, std::vector<std::string>{"--silent"});
-    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::move(meterArgs));
-    setenv("TEMPLOGGER_PORTS", (silent->linkPath() + ":" + meter->linkPath()).c_str(), 1);
-    form = StartLogger(dialogs, clock);
-    form->CheckBox1->setChecked(true);
+    AddMeter({"--silent"});
+    AddMeter(std::move(meterArgs));
+    StartWindow().CheckBox1->setChecked(true);
   }
-
-  void ConnectAndMeasure() {
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Hold"));
-  }
-
-  bool AwaitSamples(int count, int timeoutMs = 20000) {
-    return WaitUntil([&] { return LoggerState.SampleCount >= count; }, timeoutMs);
-  }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  SystemClock clock;
-  std::unique_ptr<MeterSim> silent;
-  std::unique_ptr<MeterSim> meter;
-  std::unique_ptr<TForm1> form;
 };
 
 struct ModelCase {
@@ -79,23 +50,24 @@ TEST_P(EachModel, ConnectFindsTheMeterAndMeasureLogsShowsAndPlots) {
   const ModelCase& c = GetParam();
   Start({"--model", c.model, "--temp", c.temp});
   form->Edit6->setText(QStringLiteral("bench 3"));
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
 
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Identifing device  :"));
   EXPECT_EQ(dialogs.shown[0].text, QString::fromLatin1(c.model));
   EXPECT_FALSE(form->Plik1->isEnabled());
   EXPECT_FALSE(form->Otwrz1->isEnabled());
-  EXPECT_EQ(form->Chart().TitleLine(0), QStringLiteral("Chart from ") +
-                                            QString::fromStdString(FormatShortDate(SystemNow())) +
-                                            QStringLiteral("  bench 3"));
+  EXPECT_EQ(form->Chart().TitleLine(0),
+            QStringLiteral("Chart from ") +
+                QString::fromStdString(FormatShortDate(TheClock().Now())) +
+                QStringLiteral("  bench 3"));
 
   ASSERT_TRUE(AwaitSamples(3));
   ASSERT_TRUE(WaitUntil([&] { return form->Series1->dataCount() >= 3; }));
-  form.reset();  // closes the window: the worker stops, then the port closes
+  CloseWindow();  // closes the window: the worker stops, then the port closes
 
   const std::string log = ReadFile("qez1.txt");
-  const std::string header = "VELMO - Temperature saving:  " + FormatShortDate(SystemNow());
+  const std::string header = "VELMO - Temperature saving:  " + FormatShortDate(TheClock().Now());
   ASSERT_EQ(log.substr(0, header.size() + 4), header + "\r\n\r\n");
   const std::vector<std::string> records = LogRecordLines(log);
   ASSERT_GE(records.size(), 3u);
@@ -120,9 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Models, EachModel,
                          });
 
 TEST_F(Measuring, DisplayAndChartFollowTheReadings) {
+  UseSystemClock();  // the axis must reach the time of day
   Start({"--temp", "26.0"});
   form->CheckBox3->setChecked(true);
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(1));
   ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("+0026.0"); }));
   EXPECT_TRUE(form->Label6->isVisible());
@@ -140,7 +113,7 @@ TEST_F(Measuring, FaultReportedByTheMeterIsLoggedButIsNoTemperature) {
   // The scan's query is the meter's first: measuring asks from the second on.
   Start({"--temp", "26.0", "--text", "  Err  ", "--text-queries", "3:2"});
   form->CheckBox3->setChecked(true);
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("  Err  "); }));
   EXPECT_EQ(form->Edit3->palette().color(QPalette::Base), QColor(255, 0, 0));
   EXPECT_TRUE(form->Label6->isVisible());
@@ -156,7 +129,7 @@ TEST_F(Measuring, FaultReportedByTheMeterIsLoggedButIsNoTemperature) {
   EXPECT_EQ(values[0], 26.0);
   EXPECT_TRUE(std::isnan(values[1]) && std::isnan(values[2])) << "gaps, not 0 degrees";
   EXPECT_EQ(values[3], 26.0);
-  form.reset();
+  CloseWindow();
   const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   ASSERT_GE(records.size(), 4u);
   const char* const readings[] = {"\t+0026.0", "\t  Err  ", "\t  Err  ", "\t+0026.0"};
@@ -169,7 +142,7 @@ TEST_F(Measuring, FaultReportedByTheMeterIsLoggedButIsNoTemperature) {
 // on in the new file, numbered on.
 TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
   Start({"--temp", "20.5"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(2));
   form->OpenComm->click();
   EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Resume"));
@@ -179,7 +152,7 @@ TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
 
   const int32_t heldAt = LoggerState.SampleCount;
   const std::string atHold = ReadFile("qez1.txt");
-  RunEventsFor(2500);
+  RunEventsFor(1000);  // some five cycles' time at this clock
   EXPECT_EQ(LoggerState.SampleCount, heldAt);
   EXPECT_EQ(ReadFile("qez1.txt"), atHold);
 
@@ -193,7 +166,7 @@ TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
   EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Hold"));
   EXPECT_FALSE(form->Plik1->isEnabled());
   ASSERT_TRUE(AwaitSamples(heldAt + 2));
-  form.reset();
+  CloseWindow();
 
   EXPECT_EQ(ReadFile("qez1.txt"), atHold);
   const std::vector<std::string> records = LogRecordLines(ReadFile(saved));
@@ -207,19 +180,19 @@ TEST_F(Measuring, HoldSaveAsResumeContinuesTheNumberingInTheNewFile) {
 // dimmed, and the caption says since when the meter has not answered, until it answers again.
 TEST_F(Measuring, SilentMeterBeepsLogsNothingAndShowsItsReadingIsOld) {
   Start({"--temp", "19.0"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   const QString caption = form->windowTitle();
   ASSERT_TRUE(AwaitSamples(1));
   ASSERT_TRUE(WaitUntil([&] { return form->Edit3->text() == QStringLiteral("+0019.0"); }));
   const QColor live = form->Edit3->palette().color(QPalette::Text);
-  ASSERT_TRUE(meter->signal(SIGUSR1));
-  // A cycle already under way may still bring its sample.
-  RunEventsFor(2500);
+  ASSERT_TRUE(Meter().signal(SIGUSR1));
+  // A cycle already under way may still bring its sample; the first beep ends it.
+  const int beepsBefore = dialogs.beeps;
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps > beepsBefore; }, kPatienceMs));
   const int32_t count = LoggerState.SampleCount;
   const int beeps = dialogs.beeps;
-  RunEventsFor(4500);
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= beeps + 2; }, kPatienceMs));
   EXPECT_EQ(LoggerState.SampleCount, count);
-  EXPECT_GE(dialogs.beeps, beeps + 1);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0019.0"));
   const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   ASSERT_EQ(records.size(), static_cast<std::size_t>(count));
@@ -231,7 +204,7 @@ TEST_F(Measuring, SilentMeterBeepsLogsNothingAndShowsItsReadingIsOld) {
             caption + QStringLiteral("  -  no reply since ") + QString::fromStdString(lastTime));
   EXPECT_NE(form->Edit3->palette().color(QPalette::Text), live);
 
-  ASSERT_TRUE(meter->signal(SIGUSR1));
+  ASSERT_TRUE(Meter().signal(SIGUSR1));
   ASSERT_TRUE(AwaitSamples(count + 1));
   ASSERT_TRUE(WaitUntil([&] { return form->windowTitle() == caption; }));
   EXPECT_EQ(form->Edit3->palette().color(QPalette::Text), live);
@@ -241,15 +214,20 @@ TEST_F(Measuring, SilentMeterBeepsLogsNothingAndShowsItsReadingIsOld) {
 // alive; hold and close still work and the log keeps what was taken.
 TEST_F(Measuring, VanishedMeterLeavesTheWindowAndWorkerAlive) {
   Start({"--temp", "22.2"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(2));
-  meter->unplug();
-  RunEventsFor(2500);
+  Meter().unplug();
+  // A cycle already under way may still bring its sample; the first beep ends it.
+  const int beepsBefore = dialogs.beeps;
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps > beepsBefore; }, kPatienceMs));
   const int32_t count = LoggerState.SampleCount;
   const int beeps = dialogs.beeps;
-  RunEventsFor(4500);
-  EXPECT_GE(dialogs.beeps, beeps + 1) << "the worker goes on trying";
-  EXPECT_LE(dialogs.beeps, beeps + 4) << "about one try per cycle, not a tight loop";
+  const DateTime from = Fake().Now();
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= beeps + 3; }, kPatienceMs))
+      << "the worker goes on trying";
+  // Every try is followed by a cycle's wait of 1.95 s on the clock.
+  const double cycles = (Fake().Now() - from) * 86400 / 1.95;
+  EXPECT_LE(dialogs.beeps - beeps, cycles + 1) << "one try per cycle, not a tight loop";
   EXPECT_EQ(LoggerState.SampleCount, count);
 
   form->Oprogramie1->trigger();
@@ -267,7 +245,7 @@ TEST_F(Measuring, VanishedMeterLeavesTheWindowAndWorkerAlive) {
 
 TEST_F(Measuring, CloseAnsweredNoChangesNothingYesEndsWithThePortClosed) {
   Start({"--temp", "21.0"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(1));
   form->OpenComm->click();
   ASSERT_TRUE(WaitUntil([&] { return form->Plik1->isEnabled(); }));
@@ -291,14 +269,15 @@ TEST_F(Measuring, CloseAnsweredNoChangesNothingYesEndsWithThePortClosed) {
   EXPECT_FALSE(form->Worker()->Running());
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
   // The port is free again: another program may take it.
-  const int again = OpenMeterPort({meter->linkPath()}, 1);
+  const int again = OpenMeterPort({Meter().linkPath()}, 1);
   EXPECT_GT(again, 0);
   CloseMeterPort(again);
 }
 
 TEST_F(Measuring, ClosingTheWindowWhileMeasuringEndsCleanly) {
+  UseSystemClock();  // the meter answers after half a second of real time
   Start({"--temp", "21.0", "--delay", "500"});
-  ConnectAndMeasure();
+  ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(1));
   form->close();
   EXPECT_FALSE(form->Worker()->Running());

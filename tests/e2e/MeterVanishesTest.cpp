@@ -1,7 +1,8 @@
 // A meter whose device goes away in the middle of a measurement, as when a USB adapter is
 // pulled out: the window keeps answering, the worker neither dies nor spins, the log keeps
 // every record taken, and when the device comes back at the same path the recording goes on
-// by itself, in the same log, numbered on.
+// by itself, in the same log, numbered on. The cycle's waits run ten times faster than real;
+// the window's answers and the worker's share of the processor are measured in real time.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -12,15 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
 #include "core/AcquisitionWorker.h"
-#include "core/Clock.h"
 #include "core/LoggerState.h"
+#include "files/LocaleFormats.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
-#include "tests/support/MeterSim.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
 
 using templogger::test::MeterSim;
@@ -53,41 +51,30 @@ qint64 WorstClickDelay(TForm1& form, ScriptedDialogs& dialogs, int milliseconds)
   return worst;
 }
 
-class MeterVanishes : public testing::Test {
+class MeterVanishes : public LoggerFixture {
  protected:
+  MeterVanishes() { UseFakeClock(kMeterShare); }
   void SetUp() override {
-    ResetLoggerState();
-    meter = std::make_unique<MeterSim>(METERSIM_PATH, std::vector<std::string>{"--temp", "22.2"});
-    setenv("TEMPLOGGER_PORTS", meter->linkPath().c_str(), 1);
-    form = StartLogger(dialogs, clock);
-    form->OpenComm->click();
-    ASSERT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
-    form->OpenComm->click();
-    ASSERT_TRUE(WaitUntil([] { return LoggerState.SampleCount >= 2; }, 20000));
-  }
-  void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
+    AddMeter({"--temp", "22.2"});
+    ASSERT_TRUE(StartMeasuring(2));
   }
 
   bool CaptionSaysGone() const {
     return form->windowTitle().contains(QStringLiteral("meter disconnected"));
   }
 
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  SystemClock clock;
-  std::unique_ptr<MeterSim> meter;
-  std::unique_ptr<TForm1> form;
+  // How many cycles' waits of 1.95 s have passed on the clock since `from`.
+  double CyclesSince(DateTime from) { return (Fake().Now() - from) * 86400 / 1.95; }
 };
 
 TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
-  meter->unplug();
+  Meter().unplug();
   ASSERT_TRUE(WaitUntil([&] { return CaptionSaysGone(); }, 6000));
   EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Logger.       qez1.txt")));
-  EXPECT_TRUE(form->windowTitle().contains(QString::fromStdString(meter->linkPath())));
+  EXPECT_TRUE(form->windowTitle().contains(QString::fromStdString(Meter().linkPath())));
   const int32_t count = LoggerState.SampleCount;
   const int beeps = dialogs.beeps;
+  const DateTime from = Fake().Now();
 
   const double cpuBefore = ProcessCpuSeconds();
   QElapsedTimer wall;
@@ -95,8 +82,10 @@ TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
   EXPECT_LT(WorstClickDelay(*form, dialogs, 6000), 200) << "a click must be answered at once";
   const double cpuShare = (ProcessCpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
   EXPECT_LT(cpuShare, 0.25) << "the worker must wait between its tries, not spin";
+  const double cycles = CyclesSince(from);
   EXPECT_GE(dialogs.beeps, beeps + 2) << "the worker goes on, a try and a beep each cycle";
-  EXPECT_LE(dialogs.beeps, beeps + 4);
+  EXPECT_GE(dialogs.beeps - beeps, cycles - 2) << "a try and a beep each cycle";
+  EXPECT_LE(dialogs.beeps - beeps, cycles + 1) << "one try a cycle, each followed by its wait";
   EXPECT_TRUE(form->Worker()->Running());
   EXPECT_EQ(LoggerState.SampleCount, count);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0022.2")) << "the last reading stays shown";
@@ -117,25 +106,30 @@ TEST_F(MeterVanishes, WindowAnswersWorkerWaitsAndTheLogKeepsEveryRecord) {
 }
 
 TEST_F(MeterVanishes, DeviceBackAtTheSamePathResumesTheRecordingInTheSameLog) {
-  meter->unplug();
+  Meter().unplug();
   ASSERT_TRUE(WaitUntil([&] { return CaptionSaysGone(); }, 6000));
-  RunEventsFor(2500);  // at least one try to reopen it has failed
+  // At least one try to reopen it has failed: after the failed exchange's beep, one a try.
+  const int beepsWhenGone = dialogs.beeps;
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= beepsWhenGone + 2; }, kPatienceMs));
   const int32_t count = LoggerState.SampleCount;
 
   // Plugged in again: a new device behind the same path.
-  MeterSim back(METERSIM_PATH, {"--temp", "23.5"}, meter->linkPath());
-  QElapsedTimer sinceBack;
-  sinceBack.start();
+  MeterSim back(METERSIM_PATH, {"--temp", "23.5"}, Meter().linkPath());
+  const DateTime backAt = Fake().Now();
   ASSERT_TRUE(WaitUntil([&] { return LoggerState.SampleCount > count; }, 8000))
       << "measuring resumes by itself";
-  EXPECT_LT(sinceBack.elapsed(), 2 * 2000 + 1500) << "within two cycles";
   ASSERT_TRUE(WaitUntil([&] { return !CaptionSaysGone(); }, 2000));
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Logger.       qez1.txt"));
   ASSERT_TRUE(WaitUntil([&] { return LoggerState.SampleCount >= count + 2; }, 6000));
-  form.reset();
+  CloseWindow();
 
   const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   ASSERT_GE(records.size(), static_cast<std::size_t>(count + 2));
+  // Within two cycles of 1.95 s, the records' times being whole seconds.
+  const std::string resumedAt = records[count].substr(records[count].find('\t') + 1, 8);
+  EXPECT_LE(SecondsOfDay(resumedAt) - SecondsOfDay(FormatLongTime(backAt)), 2 * 1.95 + 1)
+      << "within two cycles: plugged in at " << FormatLongTime(backAt) << ", resumed at "
+      << resumedAt;
   for (std::size_t i = 0; i < records.size(); ++i) {
     EXPECT_EQ(records[i].substr(0, records[i].find('\t')), std::to_string(i + 1));
     const std::string reading = records[i].substr(records[i].rfind('\t') + 1);

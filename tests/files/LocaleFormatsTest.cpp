@@ -6,12 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "files/LocaleFormats.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
-
-using filetest::ScopedLocale;
 
 DateTime At(int year, int month, int day, int hour, int minute, int second) {
   std::tm local{};

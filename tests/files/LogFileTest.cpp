@@ -14,17 +14,17 @@
 #include <set>
 #include <string>
 
-#include "FileTestSupport.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LogFileOutcome.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTmpfs.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
-using filetest::OutcomeOf;
-using filetest::ReadFile;
-using filetest::ScopedLocale;
-using filetest::WriteFile;
 namespace fs = std::filesystem;
 
 // The header written for At(2026, 12, 11, ...) under the C locale.
@@ -68,10 +68,10 @@ void LogSample(DateTime time, std::string_view reading) {
   LogFile.Close();
 }
 
-class LogFileTest : public filetest::TempDirTest {
+class LogFileTest : public TempDirTest {
  protected:
   void SetUp() override {
-    filetest::TempDirTest::SetUp();
+    TempDirTest::SetUp();
     samplesLogged = 0;
   }
 };
@@ -222,7 +222,7 @@ TEST_F(LogFileTest, SaveAsOntoTheCurrentLogKeepsItsContent) {
   WriteFirstThreeSamples();
   const std::string content = Expected("log_records_1_3.txt");
   for (const std::string& name :
-       {std::string("qez1.txt"), std::string("./qez1.txt"), (dir_ / "qez1.txt").string()}) {
+       {std::string("qez1.txt"), std::string("./qez1.txt"), dir.File("qez1.txt")}) {
     SCOPED_TRACE(name);
     LogFile.SaveAs(name);
     EXPECT_EQ(LogFile.Bound(), name);
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Whether a lock of its own on the file at `name` is refused: another open file holds it. A
 // forked child asks, so that it is another process too.
 bool LockedByAnother(const std::string& name) {
-  const filetest::ChildResult child = filetest::RunInChild(
+  const ChildResult child = RunInChild(
       [] { return true; },
       [&] {
         const int fd = open(name.c_str(), O_RDONLY);
@@ -414,13 +414,12 @@ TEST_F(LogFileTest, APreviousRunThatCannotBeKeptIsLeftInTheLog) {
   fs::permissions("ro/qez1.txt", fs::perms::all);
   fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write));
-  const filetest::ChildResult child =
-      filetest::RunInChild([] { return filetest::DropPrivilegesIfRoot() && chdir("ro") == 0; },
-                           [] {
-                             const DefaultLogStart start = LogFile.StartDefault();
-                             return std::string(start.ours ? "ours" : "theirs") + " | " +
-                                    start.keptAs + " | " + start.notKept;
-                           });
+  const ChildResult child = RunInChild([] { return DropPrivilegesIfRoot() && chdir("ro") == 0; },
+                                       [] {
+                                         const DefaultLogStart start = LogFile.StartDefault();
+                                         return std::string(start.ours ? "ours" : "theirs") +
+                                                " | " + start.keptAs + " | " + start.notKept;
+                                       });
   ASSERT_EQ(child.exitStatus, 0);
   EXPECT_EQ(child.output,
             "ours |  | Cannot keep the previous run's readings as qez1-2026-12-11_14-05-09.txt: "
@@ -478,9 +477,9 @@ TEST_P(LogAccessDenied, ReportedAndNothingChanged) {
                                            fs::perms::others_write));
   LogFile.Bind("qez1.txt");
 
-  const filetest::ChildResult child = filetest::RunInChild(
-      [&] { return filetest::DropPrivilegesIfRoot() && chdir(c.workDir) == 0; },
-      [&] { return OutcomeOf(c.operation) + " | log: " + LogFile.Bound(); });
+  const ChildResult child =
+      RunInChild([&] { return DropPrivilegesIfRoot() && chdir(c.workDir) == 0; },
+                 [&] { return OutcomeOf(c.operation) + " | log: " + LogFile.Bound(); });
   ASSERT_EQ(child.exitStatus, 0) << "the child could not become an unprivileged user";
   EXPECT_EQ(child.output, c.outcome);
   EXPECT_EQ(ReadFile("qez1.txt"), content);
@@ -514,7 +513,7 @@ TEST_F(LogFileTest, RecordStoppedByTheFileSizeLimitIsCutBack) {
   // Room for 5 bytes of the 20-byte record: the first write is short, the next one fails.
   const rlim_t limit = content.size() + 5;
 
-  const filetest::ChildResult child = filetest::RunInChild(
+  const ChildResult child = RunInChild(
       [&] {
         const rlimit fileSize{limit, limit};
         return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &fileSize) == 0;

@@ -16,17 +16,18 @@
 #include <utility>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "base/DateTime.h"
 #include "base/ReadingValue.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
 #include "files/LogReplay.h"
+#include "tests/support/LogFileOutcome.h"
+#include "tests/support/ScopedLocale.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
-using filetest::ScopedLocale;
-using filetest::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kHeader = "VELMO - Temperature saving:  12/11/26\r\n\r\n";
@@ -63,7 +64,7 @@ struct ReplayCase {
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
-class LogReplayTest : public filetest::TempDirTest {
+class LogReplayTest : public TempDirTest {
  protected:
   ScopedLocale locale_{"C"};
 };
@@ -451,7 +452,7 @@ class LogReplayNotAFile : public LogReplayTest, public testing::WithParamInterfa
 TEST_P(LogReplayNotAFile, IsRefusedNamingWhatItIs) {
   const NotAFileCase& c = GetParam();
   ASSERT_TRUE(c.make());
-  EXPECT_EQ(filetest::OutcomeOf([&] { ReadLogForReplay(c.path); }), c.message);
+  EXPECT_EQ(OutcomeOf([&] { ReadLogForReplay(c.path); }), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -520,7 +521,7 @@ TEST_F(LogReplayTest, ReadErrorInTheHeaderThrows) {
     SCOPED_TRACE(bytes);
     DryPipe pipe(bytes);
     ASSERT_TRUE(pipe.ok());
-    EXPECT_EQ(filetest::OutcomeOf([&] { ReadLogForReplay(pipe.readEnd(), "log.txt"); }),
+    EXPECT_EQ(OutcomeOf([&] { ReadLogForReplay(pipe.readEnd(), "log.txt"); }),
               "Other: Cannot read the log log.txt: " + std::string(std::strerror(EAGAIN)) + ".");
   }
 }
@@ -591,7 +592,7 @@ TEST_F(LogReplayTest, ProgressReturningFalseCancels) {
 TEST_F(LogReplayTest, FileOfZerosIsOneLineReadBlockByBlock) {
   constexpr off_t kSize = 8 * 1024 * 1024;
   {
-    filetest::WriteFile("zeros.txt", "");
+    WriteFile("zeros.txt", "");
     ASSERT_EQ(truncate("zeros.txt", kSize), 0);
   }
   int calls = 0;
@@ -705,7 +706,7 @@ TEST_F(LogReplayTest, UsTimesAreTwelveHourAndReadByTheirField) {
   ASSERT_LOCALE(locale, "en_US.UTF-8");
   WriteWithTheLogger(
       {{1, 23, 59, 59, "+0020.0"}, {2, 0, 0, 2, "-0001.5"}, {3, 12, 0, 1, "+0021.5"}});
-  const std::string content = filetest::ReadFile("qez1.txt");
+  const std::string content = ReadFile("qez1.txt");
   EXPECT_NE(content.find("\n1\t11:59:59 PM\t+0020.0\r\n"), std::string::npos) << content;
   EXPECT_NE(content.find("\n2\t12:00:02 AM\t-0001.5\r\n"), std::string::npos) << content;
   EXPECT_NE(content.find("\n3\t12:00:01 PM\t+0021.5\r\n"), std::string::npos) << content;

@@ -9,21 +9,20 @@
 #include <filesystem>
 #include <string>
 
-#include "FileTestSupport.h"
 #include "files/LogFileError.h"
 #include "files/PosixFile.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
-
-using filetest::TempDirTest;
 
 class OpenRegularFileTest : public TempDirTest {};
 
 TEST_F(OpenRegularFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  filetest::fs::create_directory("folder");
-  filetest::WriteFile("file", "bytes");
-  filetest::fs::create_symlink("file", "link");
+  std::filesystem::create_directory("folder");
+  WriteFile("file", "bytes");
+  std::filesystem::create_symlink("file", "link");
   const struct {
     const char* path;
     int flags;
@@ -53,7 +52,7 @@ TEST_F(OpenRegularFileTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
 }
 
 TEST_F(OpenRegularFileTest, ARegularFileIsLeftBlockingAsAsked) {
-  filetest::WriteFile("file", "bytes");
+  WriteFile("file", "bytes");
   UniqueFd fd;
   ASSERT_EQ(OpenRegularFd("file", O_RDONLY, 0, fd), 0);
   EXPECT_EQ(fcntl(fd.Get(), F_GETFL) & O_NONBLOCK, 0);

@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "FileTestSupport.h"
 #include "files/SettingsFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDirTest.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
-using filetest::ReadFile;
-using filetest::WriteFile;
 namespace fs = std::filesystem;
 
 const std::string kHeaderLine = "VELMO - Temperature logger. Configuration file";
@@ -93,7 +93,7 @@ const std::string kDesignLoaded =
     "high '25'@2, low '22'@3, alarm off('0')@4, floating off('auto')@5, draw off('blank')@6, "
     "colour 255('255')@7, length '100'@8, minutes '0'@9, seconds '0'@10";
 
-class SettingsFileTest : public filetest::TempDirTest {};
+class SettingsFileTest : public TempDirTest {};
 
 // ---- Saving ----
 
@@ -595,7 +595,7 @@ TEST_F(SettingsFileTest, FileSizeLimitDuringTheSaveLeavesTheOldFile) {
   WriteFile(kSettingsFileName, old);
   const rlim_t limit = 20;
 
-  const filetest::ChildResult child = filetest::RunInChild(
+  const ChildResult child = RunInChild(
       [&] {
         const rlimit fileSize{limit, limit};
         return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR && setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
@@ -623,7 +623,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderLeavesTheOldFile) {
   fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write));
 
-  const filetest::ChildResult child = filetest::RunUnprivileged([] {
+  const ChildResult child = RunUnprivileged([] {
     try {
       WriteSettingsFile("ro/config.kav", DesignValues());
       return std::string("no error");

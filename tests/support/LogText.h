@@ -1,16 +1,12 @@
-// Reading what the program wrote, for tests: a file's bytes, and the record lines of a log.
+// Reading what the program wrote, for tests: the record lines of a log and the times in them
+// (and, through WholeFile.h, a file's bytes).
 #pragma once
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-// The whole file as bytes; empty when it cannot be read.
-inline std::string ReadFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+#include "tests/support/WholeFile.h"
 
 // The lines of a log ended by CR LF, without the header line and the empty line after it
 // when the log has them. A last line without its CR LF is left out.
@@ -24,4 +20,10 @@ inline std::vector<std::string> LogRecordLines(const std::string& log) {
     lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
   }
   return lines;
+}
+
+// The second of the day of a time written as hh:mm:ss.
+inline int SecondsOfDay(const std::string& hhmmss) {
+  return std::stoi(hhmmss.substr(0, 2)) * 3600 + std::stoi(hhmmss.substr(3, 2)) * 60 +
+         std::stoi(hhmmss.substr(6, 2));
 }

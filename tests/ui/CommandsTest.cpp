@@ -14,9 +14,7 @@
 
 #include "core/Discovery.h"
 #include "core/LoggerState.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
 #include "tests/support/WithoutFileOverride.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
@@ -24,24 +22,13 @@
 
 namespace {
 
-class Commands : public testing::Test {
+class Commands : public LoggerFixture {
  protected:
   void SetUp() override {
-    ResetLoggerState();
     // No ports at all: a scan fails at once.
-    setenv("TEMPLOGGER_PORTS", "/nonexistent/port", 1);
-    form = std::make_unique<TForm1>(dialogs, clock);
-    form->show();
+    SetPorts("/nonexistent/port");
+    CreateWindow().show();
   }
-  void TearDown() override {
-    form.reset();
-    unsetenv("TEMPLOGGER_PORTS");
-  }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-  std::unique_ptr<TForm1> form;
 };
 
 TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
@@ -71,7 +58,7 @@ TEST_F(Commands, ConnectNamesARefusedPortUnderTheWarning) {
   const std::string port = dir.File("ttyS0");
   std::ofstream(port).put('\n');
   ASSERT_TRUE(MakeGroupOnlyPort(port));
-  setenv("TEMPLOGGER_PORTS", port.c_str(), 1);
+  SetPorts(port);
   {
     WithoutFileOverride unprivileged;
     form->OpenComm->click();
@@ -90,7 +77,7 @@ TEST_F(Commands, ConnectNamesARefusedPortUnderTheWarning) {
 // No port to try at all: the warning keeps its text and says so under it, with what to do.
 // (The system's own empty list is ScanFindingsTest's: this machine's list is what it is.)
 TEST_F(Commands, ConnectWithAnEmptyPortListSaysSo) {
-  setenv("TEMPLOGGER_PORTS", ":", 1);
+  SetPorts(":");
   form->OpenComm->click();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
@@ -107,7 +94,7 @@ TEST_F(Commands, ConnectWithAnEmptyPortListSaysSo) {
 // passes; the numbers the list lacks are not shown.
 TEST_F(Commands, ScanProgressShowsThePortAndThePass) {
   const std::string first = dir.File("ttyUSB0"), second = dir.File("ttyUSB1");
-  setenv("TEMPLOGGER_PORTS", (first + ":" + second).c_str(), 1);
+  SetPorts(first + ":" + second);
   struct Seen {
     QString label;
     int value, maximum;
@@ -148,7 +135,7 @@ TEST_F(Commands, ScanProgressShowsThePortAndThePass) {
 
 // The same, one attempt at a time, on the box itself.
 TEST_F(Commands, ScanProgressLabelAndBarForEachAttempt) {
-  TScanProgress progress(*form, clock);
+  TScanProgress progress(*form, TheClock());
   auto* box = form->findChild<QProgressDialog*>();
   ASSERT_NE(box, nullptr);
   const struct {
@@ -219,8 +206,7 @@ TEST_F(Commands, EndingDuringTheScanWaitsForItToSettle) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_LE(LoggerState.PortHandle, 0);
-    form.reset();
-    form = std::make_unique<TForm1>(dialogs, clock);
+    CreateWindow();
   }
 }
 

@@ -15,27 +15,17 @@
 #include <memory>
 
 #include "core/LoggerState.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/LogText.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
+#include "tests/support/WholeFile.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 
 namespace {
 
-class MainWindow : public testing::Test {
- protected:
-  void SetUp() override { ResetLoggerState(); }
-  std::unique_ptr<TForm1> Create() { return std::make_unique<TForm1>(dialogs, clock); }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-};
+class MainWindow : public LoggerFixture {};
 
 TEST_F(MainWindow, CreationSetsStateCaptionAndEmptiesTheLog) {
-  auto form = Create();
+  CreateWindow();
   EXPECT_EQ(Form1, form.get());
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Logger.       qez1.txt"));
@@ -56,7 +46,7 @@ TEST_F(MainWindow, CreationKeepsThePreviousRunBeforeEmptyingTheLog) {
   std::ofstream(dir.File("qez1.txt")) << previous;
   // The name a later run would take is taken already: nothing is ever replaced.
   std::ofstream(dir.File("qez1-2026-01-03_00-00-01.txt")) << "mine";
-  auto form = Create();
+  CreateWindow();
   EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
   EXPECT_EQ(ReadFile(dir.File("qez1-2026-01-03_00-00-01-2.txt")), previous);
   EXPECT_EQ(ReadFile(dir.File("qez1-2026-01-03_00-00-01.txt")), "mine");
@@ -66,11 +56,11 @@ TEST_F(MainWindow, CreationKeepsThePreviousRunBeforeEmptyingTheLog) {
                            "qez1-2026-01-03_00-00-01-2.txt. qez1.txt starts empty for this run."));
   // The save dialog's first filter shows it.
   EXPECT_EQ(form->SaveDialog1->nameFilters().constFirst(), QStringLiteral("Text Files (*.txt)"));
-  form.reset();
+  CloseWindow();
 
   std::ofstream(dir.File("qez1.txt")) << "VELMO - Temperature saving:  01/02/26\r\n\r\n";
   dialogs.shown.clear();
-  form = Create();
+  CreateWindow();
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(ReadFile(dir.File("qez1.txt")), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
@@ -85,7 +75,7 @@ TEST_F(MainWindow, LogHeldByAnotherLoggerIsLeftAlone) {
   const int other = open(dir.File("qez1.txt").c_str(), O_RDONLY);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-  auto form = Create();
+  CreateWindow();
   EXPECT_EQ(ReadFile(dir.File("qez1.txt")), theirs);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   EXPECT_FALSE(form->OpenComm->isEnabled());
@@ -99,7 +89,7 @@ TEST_F(MainWindow, LogHeldByAnotherLoggerIsLeftAlone) {
 }
 
 TEST_F(MainWindow, CaptionsAfterCreation) {
-  auto form = Create();
+  CreateWindow();
   const std::pair<QString, QString> captions[] = {
       {form->OpenComm->text(), "&Connect"},
       {form->Button1->text(), "Save settings"},
@@ -137,7 +127,7 @@ TEST_F(MainWindow, CaptionsAfterCreation) {
 }
 
 TEST_F(MainWindow, EnabledAndVisibleControls) {
-  auto form = Create();
+  CreateWindow();
   for (QWidget* w : {static_cast<QWidget*>(form->Label3), static_cast<QWidget*>(form->Edit10),
                      static_cast<QWidget*>(form->ColorBox1)}) {
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
@@ -156,7 +146,7 @@ TEST_F(MainWindow, EnabledAndVisibleControls) {
 }
 
 TEST_F(MainWindow, GeometryParentsAndTabOrder) {
-  auto form = Create();
+  CreateWindow();
   struct Place {
     QWidget* control;
     QWidget* parent;
@@ -212,7 +202,7 @@ TEST_F(MainWindow, GeometryParentsAndTabOrder) {
 }
 
 TEST_F(MainWindow, FontsAndColours) {
-  auto form = Create();
+  CreateWindow();
   form->show();
   struct FontCase {
     QWidget* control;
@@ -237,14 +227,14 @@ TEST_F(MainWindow, FontsAndColours) {
 }
 
 TEST_F(MainWindow, MinimiseButNoMaximise) {
-  auto form = Create();
+  CreateWindow();
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(MainWindow, ChartDesignAfterCreation) {
-  auto form = Create();
+  CreateWindow();
   TemperatureChart& chart = form->Chart();
   EXPECT_EQ(chart.TitleLine(0), QStringLiteral("Temperature from"));
   EXPECT_EQ(chart.LeftTitle(), QStringLiteral("Temperature"));
@@ -277,7 +267,7 @@ TEST_F(MainWindow, ChartDesignAfterCreation) {
 }
 
 TEST_F(MainWindow, ColourBoxListsTheBasicColoursRedInTheLowByte) {
-  auto form = Create();
+  CreateWindow();
   TColorBox* box = form->ColorBox1;
   const int32_t basic[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000,           0x800080,
                            0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00,           0x00FFFF,
@@ -326,7 +316,7 @@ TEST_F(MainWindow, DefaultLogThatCannotBeMadeIsReportedInAnEnglishWindow) {
     std::filesystem::remove_all(dir.File("qez1.txt"));
     c.make();
     dialogs.shown.clear();
-    auto form = Create();
+    CreateWindow();
     ASSERT_EQ(dialogs.Texts("error").size(), 1);
     EXPECT_TRUE(dialogs.Texts("error")[0].startsWith(QStringLiteral("Cannot create the log "
                                                                     "qez1.txt: ") +
@@ -342,6 +332,7 @@ TEST_F(MainWindow, DefaultLogThatCannotBeMadeIsReportedInAnEnglishWindow) {
     EXPECT_EQ(form->Chart().BottomTitle(), QStringLiteral("Time"));
     EXPECT_TRUE(LoggerState.WorkerEnabled);
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    CloseWindow();
   }
   EXPECT_EQ(ReadFile(target), "not the logger's");
 }

@@ -30,10 +30,9 @@
 #include "base/DateTime.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
-#include "tests/support/FakeClock.h"
+#include "tests/support/LoggerFixture.h"
 #include "tests/support/ScopedLocale.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
 
@@ -42,10 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHeader = "VELMO - Temperature saving:  12/11/26\r\n\r\n";
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string Rec(int count, const std::string& time, const std::string& reading) {
   return std::to_string(count) + "\t" + time + "\t" + reading + "\r\n";
@@ -85,14 +80,9 @@ void PrintTo(const WindowState& s, std::ostream* os) {
       << ", count " << s.sampleCount << ", last value " << s.lastValue;
 }
 
-class ReplayCommand : public testing::Test {
+class ReplayCommand : public LoggerFixture {
  protected:
-  void SetUp() override {
-    ResetLoggerState();
-    form = StartLogger(dialogs, clock);
-    form->Edit6->setText(QStringLiteral("room 4"));
-  }
-  void TearDown() override { form.reset(); }
+  void SetUp() override { StartWindow().Edit6->setText(QStringLiteral("room 4")); }
 
   void Open(const std::string& name) {
     dialogs.fileAnswers.push_back(QString::fromStdString(dir.File(name)));
@@ -114,11 +104,6 @@ class ReplayCommand : public testing::Test {
     LoggerState.SampleCount = 7;
     LoggerState.LastValue = 20.0;
   }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-  std::unique_ptr<TForm1> form;
 };
 
 // Once a log is opened this run measures nothing: the default log is let go, so that a logger

@@ -12,9 +12,7 @@
 
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
 
 namespace {
@@ -22,23 +20,21 @@ namespace {
 const QString kTextFiles = QStringLiteral("Text Files (*.txt)");
 const QString kAllFiles = QStringLiteral("All Files (*)");
 
-class SaveAsDialog : public testing::Test {
+class SaveAsDialog : public LoggerFixture {
  protected:
   void SetUp() override {
-    ResetLoggerState();
     std::filesystem::create_directory(dir.File("folder"));
     for (const char* name : {"measure", "day.txt", "day.csv", "README"}) {
       std::ofstream(dir.File(std::string("folder/") + name)) << "x\r\n";
     }
-    form = std::make_unique<TForm1>(dialogs, clock);
-    form->show();
+    CreateWindow().show();
     // The command hands its dialog to the seam; cancelled, nothing else happens.
     form->Zapisz1->trigger();
     dialog = dialogs.lastFileDialog;
   }
   void TearDown() override {
     if (dialog) dialog->hide();
-    form.reset();
+    LoggerFixture::TearDown();
   }
 
   // The names the dialog's file list shows, as the user would see them.
@@ -64,10 +60,6 @@ class SaveAsDialog : public testing::Test {
     return WaitUntil([&] { return Listed() == expected; }, 5000);
   }
 
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-  std::unique_ptr<TForm1> form;
   QFileDialog* dialog = nullptr;
 };
 

@@ -16,18 +16,12 @@
 #include "app/Startup.h"
 #include "core/LoggerState.h"
 #include "files/SettingsFile.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/LogText.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/LoggerFixture.h"
+#include "tests/support/WholeFile.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 
 namespace {
-
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
 
 // Ten lines as the save command writes them, CR LF after each.
 std::string Settings(std::initializer_list<const char*> lines) {
@@ -36,20 +30,10 @@ std::string Settings(std::initializer_list<const char*> lines) {
   return out;
 }
 
-class WindowFiles : public testing::Test {
- protected:
-  void SetUp() override { ResetLoggerState(); }
-  void TearDown() override { form.reset(); }
-  void Start() { form = StartLogger(dialogs, clock); }
-
-  TempWorkDir dir;
-  ScriptedDialogs dialogs;
-  FakeClock clock;
-  std::unique_ptr<TForm1> form;
-};
+class WindowFiles : public LoggerFixture {};
 
 TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
-  Start();
+  StartWindow();
   form->Edit4->setText("30");
   // A whole number of 36 characters; its first 32 are a whole number too.
   form->Edit5->setText("-00000000000000000000000000000000012");
@@ -66,9 +50,9 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
                              "-16777208", "15", "1", "30"}));
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
 
-  form.reset();
+  CloseWindow();
   ResetLoggerState();
-  Start();
+  StartWindow();
   EXPECT_EQ(form->Edit4->text(), QStringLiteral("30"));
   // Texts longer than 32 characters come back cut to their first 32.
   EXPECT_EQ(form->Edit5->text(), QStringLiteral("-0000000000000000000000000000000"));
@@ -96,7 +80,7 @@ TEST_F(WindowFiles, SaveThenLoadRoundTripsByteForByte) {
 TEST_F(WindowFiles, DrawBoxBeforeColourLeavesTheLineRed) {
   WriteFile("config.kav",
             Settings({"25", "22", "0", "auto", "kresl", "16711680", "100", "0", "0"}));
-  Start();
+  StartWindow();
   EXPECT_EQ(form->ColorBox1->Selected(), TColors::Blue);
   EXPECT_EQ(form->Series1->pen().color(), QColor(255, 0, 0));
   EXPECT_TRUE(form->Series1->visible());
@@ -124,7 +108,7 @@ TEST_P(KeptColours, PickerKeepsTheColourForTheLineAndTheNextSave) {
   std::string file = "VELMO - Temperature logger. Configuration file\r\n";
   for (const char* line : lines) file += std::string(line) + "\r\n";
   WriteFile("config.kav", file);
-  Start();
+  StartWindow();
   EXPECT_TRUE(dialogs.shown.empty());
 
   TColorBox* box = form->ColorBox1;
@@ -183,11 +167,11 @@ TEST_F(WindowFiles, OnlyTheExactWordsTickTheBoxes) {
     ResetLoggerState();
     WriteFile("config.kav",
               Settings({"25", "22", c.line4, c.line5, "blank", "255", "100", "0", "0"}));
-    Start();
+    StartWindow();
     EXPECT_EQ(form->CheckBox3->isChecked(), c.alarm) << c.line4;
     EXPECT_EQ(form->CheckBox2->isChecked(), c.floating) << c.line5;
     EXPECT_EQ(form->Edit10->isEnabled(), c.floating) << c.line5;
-    form.reset();
+    CloseWindow();
   }
 }
 
@@ -195,7 +179,7 @@ TEST_F(WindowFiles, OnlyTheExactWordsTickTheBoxes) {
 // after its own; the last reads as empty.
 TEST_F(WindowFiles, EmptyColourLineShiftsTheLaterFields) {
   WriteFile("config.kav", Settings({"25", "22", "0", "auto", "blank", "", "255", "100", "3"}));
-  Start();
+  StartWindow();
   EXPECT_EQ(form->ColorBox1->Selected(), TColors::Red);
   EXPECT_EQ(form->Edit10->text(), QStringLiteral("100"));
   EXPECT_EQ(form->Edit1->text(), QStringLiteral("3"));
@@ -204,7 +188,7 @@ TEST_F(WindowFiles, EmptyColourLineShiftsTheLaterFields) {
 }
 
 TEST_F(WindowFiles, MissingFileKeepsTheDesignValues) {
-  Start();
+  StartWindow();
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
   EXPECT_EQ(form->ColorBox1->Selected(), TColors::Red);
@@ -215,7 +199,7 @@ TEST_F(WindowFiles, MissingFileKeepsTheDesignValues) {
 // rest of the file still loads and the window opens.
 TEST_F(WindowFiles, BadColourAndIntervalAreReportedAndTheWindowOpens) {
   WriteFile("config.kav", Settings({"31", "22", "0", "auto", "blank", "blue", "100", "x", "4"}));
-  Start();
+  StartWindow();
   ASSERT_EQ(dialogs.Texts("error").size(), 1);
   const QString report = dialogs.Texts("error")[0];
   EXPECT_TRUE(
@@ -236,7 +220,7 @@ TEST_F(WindowFiles, BadColourAndIntervalAreReportedAndTheWindowOpens) {
 // leaves its field at the design value, which is then what measuring uses.
 TEST_F(WindowFiles, EveryRefusedValueIsNamedInOneMessageAndTheDesignValuesStand) {
   WriteFile("config.kav", Settings({"25.5", "", "1", "plynacy", "kresl", "blue", "0", "x", "y"}));
-  Start();
+  StartWindow();
   EXPECT_EQ(dialogs.Texts("error"),
             QStringList{QStringLiteral(
                 "Some settings could not be used and keep their previous values:\n"
@@ -290,7 +274,7 @@ TEST_P(CheckedLines, AcceptedOrRefusedWithTheLine) {
   std::string file = "VELMO - Temperature logger. Configuration file\r\n";
   for (const char* line : lines) file += std::string(line) + "\r\n";
   WriteFile("config.kav", file);
-  Start();
+  StartWindow();
 
   QLineEdit* field = c.line == 2 ? form->Edit4 : c.line == 3 ? form->Edit5 : form->Edit10;
   const QString design = c.line == 2 ? "25" : c.line == 3 ? "22" : "100";
@@ -340,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowFiles, UnreadableSettingsAreReportedAndTheWindowOpens) {
   std::filesystem::create_directory("config.kav");
-  Start();
+  StartWindow();
   ASSERT_EQ(dialogs.Texts("error").size(), 1);
   EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("config.kav")));
   EXPECT_TRUE(form->isVisible());
@@ -373,20 +357,20 @@ TEST_F(WindowFiles, SettingsThatAreNoFileOrFarTooLargeAreRefusedAndTheWindowOpen
     ResetLoggerState();
     dialogs.shown.clear();
     ASSERT_TRUE(c.make());
-    Start();
+    StartWindow();
     EXPECT_EQ(dialogs.Texts("error"),
               QStringList{QStringLiteral("Cannot read the settings from config.kav: ") + c.reason});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Edit4->text(), QStringLiteral("25"));
     EXPECT_FALSE(form->CheckBox2->isChecked());
     EXPECT_EQ(form->ColorBox1->Selected(), TColors::Red);
-    form.reset();
+    CloseWindow();
     std::filesystem::remove("config.kav");
   }
 }
 
 TEST_F(WindowFiles, FailedSaveIsReportedAndALaterSaveReplacesTheFile) {
-  Start();
+  StartWindow();
   std::filesystem::create_directory("config.kav");
   form->Button1->click();
   ASSERT_EQ(dialogs.Texts("error").size(), 1);
@@ -413,7 +397,7 @@ TEST_F(WindowFiles, SettingsAreInTheWindowBeforeItIsShown) {
     }
   } spy;
   qApp->installEventFilter(&spy);
-  Start();
+  StartWindow();
   qApp->removeEventFilter(&spy);
   EXPECT_EQ(spy.high, QStringLiteral("33"));
   EXPECT_TRUE(spy.floating);
@@ -422,8 +406,7 @@ TEST_F(WindowFiles, SettingsAreInTheWindowBeforeItIsShown) {
 class Replay : public WindowFiles {
  protected:
   void SetUp() override {
-    WindowFiles::SetUp();
-    Start();
+    StartWindow();
     form->Edit6->setText(QStringLiteral("room 4"));
   }
   void Open(const std::string& name) {
