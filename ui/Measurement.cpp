@@ -25,7 +25,7 @@ constexpr double kFirstWindow = 0.0001;
 void TForm1::OpenCommClick(QObject* /*sender*/) {
   const QString caption = OpenComm->text();
   if (CaptionIs(caption, "&Connect", "&Połącz")) {
-    TScanProgress progress(*this, clock_);
+    TScanProgress progress(this, OpenComm, *chart_, dialogs_, clock_);
     scan_ = &progress;
     try {
       ScanForMeter(MeterPortList(), progress, progress);

@@ -11,7 +11,6 @@
 
 class QPushButton;
 class QWidget;
-class TForm1;
 class TemperatureChart;
 class UserDialogs;
 
@@ -21,8 +20,6 @@ class TScanProgress : public DiscoveryView, public Clock {
   // whose caption the scan sets; `chart` the chart whose time axis stops scaling itself.
   TScanProgress(QWidget* parent, QPushButton* connection, TemperatureChart& chart,
                 UserDialogs& dialogs, Clock& clock);
-  // The scan as the main window runs it, on the window's own button, chart and dialogs.
-  TScanProgress(TForm1& window, Clock& clock);
   ~TScanProgress() override;
 
   // DiscoveryView
