@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "files/LocaleFormats.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/ScopedLocale.h"
 
 namespace {
 
 DateTime At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  return DateTimeFromLocal(local);
+  return LocalDateTime(year, month, day, hour, minute, second);
 }
 
 double Fraction(int hour, int minute, int second) {

@@ -16,7 +16,9 @@
 
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
+#include "tests/files/ExpectedFiles.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/LogFileOutcome.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTmpfs.h"
@@ -31,31 +33,10 @@ namespace fs = std::filesystem;
 const std::string kHeaderC = "VELMO - Temperature saving:  12/11/26\r\n\r\n";
 
 DateTime At(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  return DateTimeFromLocal(local);
+  return LocalDateTime(year, month, day, hour, minute, second);
 }
 
 DateTime Today(int hour, int minute, int second) { return At(2026, 12, 11, hour, minute, second); }
-
-std::string Expected(const std::string& name) {
-  const fs::path path = fs::path(TEMPLOGGER_EXPECTED_DIR) / name;
-  EXPECT_TRUE(fs::exists(path)) << path;
-  return ReadFile(path);
-}
-
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 // Samples logged so far in the test, as the worker counts them.
 int32_t samplesLogged = 0;

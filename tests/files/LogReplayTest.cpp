@@ -21,6 +21,7 @@
 #include "files/LocaleFormats.h"
 #include "files/LogFile.h"
 #include "files/LogReplay.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/LogFileOutcome.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDirTest.h"
@@ -645,15 +646,7 @@ struct Sample {
 };
 
 DateTime OnTheDay(int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = 2026 - 1900;
-  local.tm_mon = 11;
-  local.tm_mday = 11;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return DateTimeFromLocal(local);
+  return LocalDateTime(2026, 12, 11, hour, minute, second);
 }
 
 void WriteWithTheLogger(const std::vector<Sample>& samples) {

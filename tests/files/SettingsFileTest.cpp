@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "files/SettingsFile.h"
+#include "tests/files/ExpectedFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDirTest.h"
 #include "tests/support/WholeFile.h"
@@ -27,20 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHeaderLine = "VELMO - Temperature logger. Configuration file";
-
-std::string Expected(const std::string& name) {
-  const fs::path path = fs::path(TEMPLOGGER_EXPECTED_DIR) / name;
-  EXPECT_TRUE(fs::exists(path)) << path;
-  return ReadFile(path);
-}
-
-std::set<std::string> Listing(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 // The lines joined, each ending in CR LF.
 std::string Lines(const std::vector<std::string>& lines) {

@@ -30,6 +30,7 @@
 #include "base/DateTime.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
+#include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/WholeFile.h"
@@ -128,15 +129,7 @@ TEST_F(ReplayCommand, TwelveHourLogWrittenByTheLoggerOpens) {
   ASSERT_TRUE(locale.ok()) << "locale en_US.UTF-8 is missing: run tools/install-deps.sh";
   // The window made qez1.txt the log; the writer's header and records go there.
   const auto onTheDay = [](int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 11;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    return DateTimeFromLocal(local);
+    return LocalDateTime(2026, 12, 11, hour, minute, second);
   };
   WriteLogHeader(onTheDay(9, 0, 0));
   const struct {

@@ -1,0 +1,18 @@
+// The logger's date-time of a local date and time, as tests write them into logs and headers.
+#pragma once
+
+#include <ctime>
+
+#include "base/DateTime.h"
+
+inline DateTime LocalDateTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return DateTimeFromLocal(local);
+}
