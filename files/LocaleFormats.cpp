@@ -64,6 +64,20 @@ bool IsTwentyFourHourFormat(const char* format) {
 
 std::string FormatShortDate(DateTime value) { return FormatWith(nl_langinfo(D_FMT), value); }
 
+bool ParseShortDate(std::string_view text, DateTime& date) {
+  if (OnlyBlanks(text)) return false;
+  const std::string copy(text);  // strptime needs the terminating NUL
+  std::tm parsed{};
+  const char* end = strptime(copy.c_str(), nl_langinfo(D_FMT), &parsed);
+  if (end == nullptr || !OnlyBlanks(text.substr(static_cast<std::size_t>(end - copy.c_str())))) {
+    return false;
+  }
+  parsed.tm_hour = parsed.tm_min = parsed.tm_sec = 0;
+  parsed.tm_isdst = -1;
+  date = DateTimeFromLocal(parsed);
+  return true;
+}
+
 std::string FormatLongTime(DateTime value) { return FormatWith(nl_langinfo(T_FMT), value); }
 
 bool ParseTimeOfDay(std::string_view text, const char* format, double& dayFraction) {

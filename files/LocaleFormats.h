@@ -10,6 +10,10 @@
 // The date of `value` in the short date format (nl_langinfo(D_FMT)), e.g. "12/11/26" under C.
 std::string FormatShortDate(DateTime value);
 
+// Reads a date written in the short date format, followed by nothing but blanks: midnight of
+// that day. False, leaving `date` alone, for anything else.
+bool ParseShortDate(std::string_view text, DateTime& date);
+
 // The time of day of `value` in the long time format (nl_langinfo(T_FMT)), e.g. "14:05:09".
 std::string FormatLongTime(DateTime value);
 

@@ -276,7 +276,11 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     double value = ReadingValue(Columns(line, signColumn + 1, 6));
     if (line[signColumn - 1] != '+') value = -value;
     // "ERR" or "+9e9999" is logged as it came, but is no temperature: the line breaks there.
-    if (!IsTemperature(value)) value = kGap;
+    if (!IsTemperature(value)) {
+      value = kGap;
+      // Kept as logged, so that what is exported from the chart shows what the meter said.
+      result.gapReadings.emplace_back(result.xs.size(), std::string(line.substr(signColumn - 1)));
+    }
 
     result.xs.push_back(x);
     result.ys.push_back(value);

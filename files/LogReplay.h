@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/LogFileError.h"
@@ -28,6 +29,9 @@ struct ReplayResult {
   // passed, so it never decreases; y is the reading, or NaN for a reading that holds no
   // number or one too large for a double: no temperature, a gap in the line.
   std::vector<double> xs, ys;
+  // The reading of each point that is no temperature, as the record has it from its sign
+  // column on, with the point's index in xs.
+  std::vector<std::pair<std::size_t, std::string>> gapReadings;
   // Lines taken by the record loop, the one that stopped it included; > 0 means it ran.
   int recordsRead = 0;
   // At least one record had a valid time: the chart's title then names headerDate.

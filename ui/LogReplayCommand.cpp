@@ -6,7 +6,9 @@
 
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
+#include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
+#include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
 #include "ui/UserDialogs.h"
@@ -36,7 +38,15 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   if (replay.titleSet) {
     SetChartFromTitle(replay.headerDate);
   }
+  // The points count days from the first record; the header says which day that was.
+  DateTime dayZero = 0.0;
+  if (!ParseShortDate(replay.headerDate, dayZero)) dayZero = 0.0;
+  chartMenu_->SetDayZero(dayZero);
   chart_->AddPoints(replay.xs, replay.ys);
+  for (const auto& [index, reading] : replay.gapReadings) {
+    chart_->KeepGapText(replay.xs[index],
+                        QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
+  }
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

@@ -13,6 +13,7 @@
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "core/Pause.h"
+#include "ui/ChartMenu.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 
@@ -45,6 +46,8 @@ TForm1::~TForm1() {
 void TForm1::ApplyDesign() {
   chart_ = std::make_unique<TemperatureChart>(Chart1);
   Series1 = chart_->Series();
+  chartMenu_ = new ChartMenu(*chart_, dialogs_,
+                             [this](const std::function<void()>& command) { Guarded(command); });
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
       [this](const QString& message) { dialogs_.Error(this, message); });

@@ -16,6 +16,7 @@
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;
+class ChartMenu;
 struct DefaultLogStart;
 class Clock;
 class QCPGraph;
@@ -38,6 +39,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QFileDialog* OpenDialog1 = nullptr;
 
   TemperatureChart& Chart() { return *chart_; }
+  // The chart's context menu and the commands on it.
+  ChartMenu& ChartCommands() { return *chartMenu_; }
   TSamplePresenter& Presenter() { return *presenter_; }
   UserDialogs& Dialogs() { return dialogs_; }
   QPrinter& Printer() { return *printer_; }
@@ -118,6 +121,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<TSamplePresenter> presenter_;
+  ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot
   std::unique_ptr<QPrinter> printer_;
   IntervalFields interval_;
   // Declared before the worker: the worker posts here until it is stopped.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/IntegerText.h"
@@ -55,6 +56,10 @@ void TSamplePresenter::PresentSample(const std::string& reading, double value, D
   if (fields_.CheckBox1->isChecked()) {
     // A reading that is no temperature still has its place on the time axis, as a gap.
     chart_.AddPoint(now, value);
+    if (!std::isfinite(value)) {
+      chart_.KeepGapText(now,
+                         QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
+    }
     chart_.Refresh();
   }
   EvaluateAlarm(value);

@@ -147,10 +147,41 @@ void TemperatureChart::ExtendValueRange(double y) {
 
 void TemperatureChart::Clear() {
   line_.Clear();
+  gapTexts_.clear();
   haveValues_ = false;
 }
 
 int TemperatureChart::PointCount() const { return line_.Points()->size(); }
+
+void TemperatureChart::KeepGapText(DateTime x, const QString& text) {
+  gapTexts_.emplace(KeyFromDateTime(x), text);
+}
+
+std::vector<ChartPoint> TemperatureChart::PointsInView() const {
+  const QCPRange view = plot_->xAxis->range();
+  const QCPGraphDataContainer& points = *line_.Points();
+  std::vector<ChartPoint> shown;
+  // Several gaps at one instant take their texts in the order they were kept.
+  double gapKey = std::numeric_limits<double>::quiet_NaN();
+  auto gapText = gapTexts_.end();
+  for (auto it = points.findBegin(view.lower, false); it != points.constEnd(); ++it) {
+    if (it->key > view.upper) break;
+    if (it->key < view.lower) continue;
+    ChartPoint point{DateTimeFromKey(it->key), it->value, QString()};
+    if (std::isnan(it->value)) {
+      if (it->key != gapKey) {
+        gapKey = it->key;
+        gapText = gapTexts_.find(gapKey);
+      }
+      if (gapText != gapTexts_.end() && gapText->first == gapKey) {
+        point.text = gapText->second;
+        ++gapText;
+      }
+    }
+    shown.push_back(std::move(point));
+  }
+  return shown;
+}
 
 void TemperatureChart::SetSeriesColor(const QColor& colour) {
   QPen pen = series_->pen();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -28,12 +29,20 @@ class AxisError : public std::runtime_error {
 double KeyFromDateTime(DateTime value);
 DateTime DateTimeFromKey(double key);
 
+// A point as the chart holds it; a point that is no temperature keeps its reading's text.
+struct ChartPoint {
+  DateTime x = 0.0;
+  double y = 0.0;
+  QString text;
+};
+
 class TemperatureChart {
  public:
   // Gives the plot its design: Polish titles, axes, hidden legend and the red 2-pixel series.
   explicit TemperatureChart(QCustomPlot* plot);
 
   QCPGraph* Series() const { return series_; }
+  QCustomPlot* Plot() const { return plot_; }
 
   // The title is a list of lines shown one under the other.
   QString TitleLine(int index) const;
@@ -59,6 +68,11 @@ class TemperatureChart {
   void AddPoints(const std::vector<double>& xs, const std::vector<double>& ys);
   void Clear();
   int PointCount() const;
+  // The text of the reading behind a point that is no temperature, for what the chart
+  // exports: the line itself keeps only numbers.
+  void KeepGapText(DateTime x, const QString& text);
+  // The points the time axis shows now, ends included, in ascending x.
+  std::vector<ChartPoint> PointsInView() const;
   void SetSeriesColor(const QColor& colour);
   void SetSeriesVisible(bool visible);
   bool SeriesVisible() const;
@@ -83,4 +97,5 @@ class TemperatureChart {
   bool haveValues_ = false;
   double minValue_ = 0.0;
   double maxValue_ = 0.0;
+  std::multimap<double, QString> gapTexts_;
 };

@@ -1,0 +1,135 @@
+// The chart's context menu and keys, and the commands behind them.
+#include "ui/ChartMenu.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
+
+#include "ui/ChartExport.h"
+#include "ui/TemperatureChart.h"
+#include "ui/UserDialogs.h"
+#include "ui/ViewStatistics.h"
+
+namespace {
+
+const QString kPngFilter = QStringLiteral("PNG image (*.png)");
+const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
+const QString kPdfFilter = QStringLiteral("PDF document (*.pdf)");
+
+}  // namespace
+
+ChartMenu::ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard)
+    : QObject(chart.Plot()),
+      chart_(chart),
+      dialogs_(dialogs),
+      guard_(std::move(guard)),
+      menu_(new QMenu(chart.Plot())),
+      pictureDialog_(new QFileDialog(chart.Plot(), QStringLiteral("Save chart as"))),
+      csvDialog_(new QFileDialog(chart.Plot(), QStringLiteral("Export points in view as CSV"))) {
+  pictureDialog_->setAcceptMode(QFileDialog::AcceptSave);
+  pictureDialog_->setNameFilters({kPngFilter, kSvgFilter, kPdfFilter});
+  pictureDialog_->setDefaultSuffix(QStringLiteral("png"));
+  // The suffix a name without one gets follows the type the user picks.
+  connect(pictureDialog_, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+    pictureDialog_->setDefaultSuffix(ChartFileKind(QString(), filter));
+  });
+  csvDialog_->setAcceptMode(QFileDialog::AcceptSave);
+  csvDialog_->setNameFilters({QStringLiteral("CSV file (*.csv)")});
+  csvDialog_->setDefaultSuffix(QStringLiteral("csv"));
+
+  // Everything a chart offers, in the order the menu shows it.
+  Build({
+      {QStringLiteral("Statistics of the view…"), QKeySequence(Qt::Key_S),
+       &ChartMenu::ShowStatistics},
+      {QStringLiteral("Save chart as…"), QKeySequence(), &ChartMenu::SaveChart},
+      {QStringLiteral("Copy chart"), QKeySequence(), &ChartMenu::CopyChart},
+      {QStringLiteral("Export points in view as CSV…"), QKeySequence(), &ChartMenu::ExportCsv},
+  });
+
+  QWidget* plot = Plot();
+  // The Menu key comes as a context-menu request too, once the chart can take the focus.
+  if (plot->focusPolicy() == Qt::NoFocus) plot->setFocusPolicy(Qt::ClickFocus);
+  plot->installEventFilter(this);
+  plot->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(plot, &QWidget::customContextMenuRequested, this,
+          [this, plot](const QPoint& at) { menu_->popup(plot->mapToGlobal(at)); });
+}
+
+ChartMenu::~ChartMenu() = default;
+
+bool ChartMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != Plot() || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~Qt::KeypadModifier) return false;
+  for (QAction* action : menu_->actions()) {
+    if (!action->shortcut().isEmpty() && action->shortcut() == QKeySequence(key->key())) {
+      action->trigger();
+      return true;
+    }
+  }
+  if (key->key() == Qt::Key_Menu) {
+    // Not every platform turns the key into a context-menu request: the menu opens at the
+    // chart's middle, as a keyboard request would place it.
+    menu_->popup(Plot()->mapToGlobal(Plot()->rect().center()));
+    return true;
+  }
+  return false;
+}
+
+QWidget* ChartMenu::Plot() const { return chart_.Plot(); }
+
+void ChartMenu::Build(const std::vector<Entry>& entries) {
+  for (const Entry& item : entries) {
+    QAction* action = menu_->addAction(item.text);
+    const auto command = item.command;
+    connect(action, &QAction::triggered, this,
+            [this, command] { guard_([&] { (this->*command)(); }); });
+    if (!item.key.isEmpty()) {
+      // Shown in the menu and taken while it is open; the chart takes it in eventFilter.
+      action->setShortcut(item.key);
+      action->setShortcutContext(Qt::WidgetShortcut);
+    }
+  }
+}
+
+QAction* ChartMenu::Item(const QString& text) const {
+  for (QAction* action : menu_->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+void ChartMenu::ShowStatistics() {
+  std::vector<DateTime> xs;
+  std::vector<double> ys;
+  for (const ChartPoint& point : chart_.PointsInView()) {
+    xs.push_back(point.x + dayZero_);
+    ys.push_back(point.y);
+  }
+  dialogs_.Message(Plot(), QStringLiteral("Statistics of the view"),
+                   StatisticsText(StatisticsOf(xs, ys)));
+}
+
+void ChartMenu::SaveChart() {
+  const QString name = dialogs_.ChooseFile(*pictureDialog_);
+  if (name.isEmpty()) return;
+  chart_.PrepareToDraw();
+  SaveChartPicture(*chart_.Plot(), name, ChartFileKind(name, pictureDialog_->selectedNameFilter()));
+}
+
+void ChartMenu::CopyChart() {
+  chart_.PrepareToDraw();
+  CopyChartPicture(*chart_.Plot());
+}
+
+void ChartMenu::ExportCsv() {
+  const QString name = dialogs_.ChooseFile(*csvDialog_);
+  if (name.isEmpty()) return;
+  std::vector<ChartPoint> points = chart_.PointsInView();
+  for (ChartPoint& point : points) point.x += dayZero_;
+  WriteWholeFile(name, PointsAsCsv(points), QStringLiteral("The points"));
+}

@@ -1,0 +1,67 @@
+// The chart's own commands: a context menu on the chart (right click or the Menu key) and
+// their keys while the chart has the focus. The menu is built here, in one place, from a list
+// of items, so further chart commands are one more item.
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QEvent;
+class QFileDialog;
+class QMenu;
+class QWidget;
+class TemperatureChart;
+class UserDialogs;
+
+class ChartMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // Runs a command so that a failure is reported and the program goes on.
+  using Guard = std::function<void(const std::function<void()>&)>;
+
+  // Gives the chart's plot its menu and keys. `dialogs` asks and tells the user.
+  ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard);
+  ~ChartMenu() override;
+
+  // The chart's keys: S for the statistics, the Menu key for the menu.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QMenu& Menu() { return *menu_; }
+  // The date a replayed log's points count their days from, for the dates its points are
+  // exported and reported with; 0, as for a measurement, where the points carry their dates.
+  void SetDayZero(double date) { dayZero_ = date; }
+  // The menu's item with this text, or null.
+  QAction* Item(const QString& text) const;
+
+  // The commands, as the items run them.
+  void ShowStatistics();
+  void SaveChart();
+  void CopyChart();
+  void ExportCsv();
+
+  // The dialogs the commands prepare, for the tests to see what they offered.
+  QFileDialog& PictureDialog() { return *pictureDialog_; }
+  QFileDialog& CsvDialog() { return *csvDialog_; }
+
+ private:
+  struct Entry {
+    QString text;
+    QKeySequence key;
+    void (ChartMenu::*command)();
+  };
+  void Build(const std::vector<Entry>& entries);
+  QWidget* Plot() const;
+
+  TemperatureChart& chart_;
+  UserDialogs& dialogs_;
+  Guard guard_;
+  QMenu* menu_;
+  QFileDialog* pictureDialog_;
+  QFileDialog* csvDialog_;
+  double dayZero_ = 0.0;
+};
