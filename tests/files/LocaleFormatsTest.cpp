@@ -40,6 +40,18 @@ TEST_P(LocaleFormatting, ShortDateAndLongTime) {
   EXPECT_EQ(FormatLongTime(afternoon), c.afternoonTime);
   EXPECT_EQ(FormatShortDate(morning), c.morningDate);
   EXPECT_EQ(FormatLongTime(morning), c.morningTime);
+
+  // A date as the locale writes it reads back as the midnight that starts it.
+  DateTime date = 0.0;
+  ASSERT_TRUE(ParseShortDate(c.afternoonDate, date));
+  EXPECT_EQ(date, At(2026, 12, 11, 0, 0, 0));
+  ASSERT_TRUE(ParseShortDate(std::string(c.morningDate) + "  ", date));
+  EXPECT_EQ(date, At(2027, 1, 2, 0, 0, 0));
+  for (const char* text : {"", "   ", "no date", "12/11/26x"}) {
+    date = 1.0;
+    EXPECT_FALSE(ParseShortDate(text, date)) << '"' << text << '"';
+    EXPECT_EQ(date, 1.0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -422,6 +422,13 @@ TEST_F(LogReplayTest, ReadingsAreWhatConvertReadingGives) {
       EXPECT_EQ(r.ys[i], want) << '"' << field << '"';
     }
   }
+  // Each gap keeps its reading as the record has it, for what is exported from the chart.
+  std::vector<std::pair<std::size_t, std::string>> gaps;
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (std::isnan(r.ys[i])) gaps.emplace_back(i, std::string("+") + fields[i]);
+  }
+  EXPECT_FALSE(gaps.empty());
+  EXPECT_EQ(r.gapReadings, gaps);
 }
 
 // ---- Files that cannot be read ----
