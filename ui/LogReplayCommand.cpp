@@ -7,6 +7,7 @@
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "files/LogReplay.h"
+#include "ui/LineGaps.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
 #include "ui/UserDialogs.h"
@@ -37,6 +38,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
     SetChartFromTitle(replay.headerDate);
   }
   chart_->AddPoints(replay.xs, replay.ys);
+  chart_->SetGapThreshold(ReplayGapThreshold(MedianStep(replay.xs) * 86400.0));
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

@@ -45,6 +45,7 @@ TForm1::~TForm1() {
 void TForm1::ApplyDesign() {
   chart_ = std::make_unique<TemperatureChart>(Chart1);
   Series1 = chart_->Series();
+  chart_->FollowThresholds(CheckBox3, Edit4, Edit5);
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
       [this](const QString& message) { dialogs_.Error(this, message); });
