@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -76,14 +77,27 @@ class ChartInstrument : public LoggerFixture {
     const QRect area = form->Chart1->axisRect()->rect();
     const int x = static_cast<int>(form->Chart1->xAxis->coordToPixel(key));
     for (int y = area.top(); y <= area.bottom(); ++y) {
-      const QColor pixel = image.pixelColor(x, y);
-      if (std::abs(pixel.red() - colour.red()) < 40 &&
-          std::abs(pixel.green() - colour.green()) < 40 &&
-          std::abs(pixel.blue() - colour.blue()) < 40) {
-        return true;
-      }
+      if (Near(image.pixelColor(x, y), colour)) return true;
     }
     return false;
+  }
+
+  // How many pixels of the plot's rows at `value` (and the one either side) are `colour`.
+  int PaintedAlongValue(const QImage& image, double value, const QColor& colour) {
+    const QRect area = form->Chart1->axisRect()->rect();
+    const int y = static_cast<int>(std::lround(form->Chart1->yAxis->coordToPixel(value)));
+    int count = 0;
+    for (int row = y - 1; row <= y + 1; ++row) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        count += Near(image.pixelColor(x, row), colour) ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
+  static bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
   }
 };
 
@@ -223,6 +237,31 @@ TEST_F(ChartInstrument, ThresholdLinesFollowTheAlarmSwitchAndFields) {
   form->CheckBox3->setChecked(false);
   EXPECT_FALSE(lines.High()->visible());
   EXPECT_FALSE(lines.Low()->visible());
+}
+
+// What is painted is what prints: printing renders the same plot.
+TEST_F(ChartInstrument, ThresholdLinesArePaintedOnlyWithTheAlarmOn) {
+  StartWindow();
+  form->CheckBox1->setChecked(false);  // no series to share the red
+  form->Chart1->yAxis->setRange(0.0, 50.0);
+  form->Edit4->setText(QStringLiteral("40"));
+  form->Edit5->setText(QStringLiteral("10"));
+  const int width = form->Chart1->axisRect()->width();
+
+  form->CheckBox3->setChecked(true);
+  form->Chart1->yAxis->setRange(0.0, 50.0);
+  QImage image = Painted();
+  // Dashed: about half of the row painted, well beyond a stray pixel.
+  EXPECT_GT(PaintedAlongValue(image, 40.0, Qt::red), width / 4);
+  EXPECT_GT(PaintedAlongValue(image, 10.0, Qt::blue), width / 4);
+  EXPECT_LT(PaintedAlongValue(image, 40.0, Qt::red), 3 * width) << "dashed, one pixel thin";
+  EXPECT_EQ(PaintedAlongValue(image, 25.0, Qt::red), 0);
+
+  form->CheckBox3->setChecked(false);
+  form->Chart1->yAxis->setRange(0.0, 50.0);
+  image = Painted();
+  EXPECT_EQ(PaintedAlongValue(image, 40.0, Qt::red), 0);
+  EXPECT_EQ(PaintedAlongValue(image, 10.0, Qt::blue), 0);
 }
 
 }  // namespace
