@@ -9,6 +9,7 @@
 #include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
 #include "ui/ChartMenu.h"
+#include "ui/LineGaps.h"
 #include "ui/RS_23.h"
 #include "ui/ReplayProgress.h"
 #include "ui/UserDialogs.h"
@@ -47,6 +48,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
     chart_->KeepGapText(replay.xs[index],
                         QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
   }
+  chart_->SetGapThreshold(ReplayGapThreshold(MedianStep(replay.xs) * 86400.0));
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

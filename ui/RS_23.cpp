@@ -48,6 +48,7 @@ void TForm1::ApplyDesign() {
   Series1 = chart_->Series();
   chartMenu_ = new ChartMenu(*chart_, dialogs_,
                              [this](const std::function<void()>& command) { Guarded(command); });
+  chart_->FollowThresholds(CheckBox3, Edit4, Edit5);
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
       [this](const QString& message) { dialogs_.Error(this, message); });

@@ -53,6 +53,10 @@ void TSamplePresenter::PresentSample(const std::string& reading, double value, D
   // The meter's bytes are shown as they came, one character per byte.
   fields_.Edit3->setText(QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
   stale_ = false;
+  // The longest interval of this run sets the gap, so a pause made shorter breaks no line
+  // drawn at the longer one.
+  chart_.SetGapThreshold(
+      std::max(chart_.GapThreshold(), LiveGapThreshold(LoggerState.PauseMs.load())));
   if (fields_.CheckBox1->isChecked()) {
     // A reading that is no temperature still has its place on the time axis, as a gap.
     chart_.AddPoint(now, value);

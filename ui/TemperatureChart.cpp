@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#include "ui/DayNamingTicker.h"
+#include "ui/GappedGraph.h"
+#include "ui/ThresholdLines.h"
+
 namespace {
 
 // Value-axis labels never closer than 0.1 degree, however small the span.
@@ -41,17 +45,14 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   title_ = new QCPTextElement(plot_, titleLines_.join('\n'), QFont(plot_->font().family(), 10));
   plot_->plotLayout()->addElement(0, 0, title_);
 
-  auto dateTicker = QSharedPointer<QCPAxisTickerDateTime>::create();
-  dateTicker->setDateTimeFormat(QStringLiteral("hh:mm"));
-  dateTicker->setDateTimeSpec(Qt::UTC);
-  plot_->xAxis->setTicker(dateTicker);
+  plot_->xAxis->setTicker(QSharedPointer<DayNamingTicker>::create());
   plot_->xAxis->setTickLabelRotation(90);
   plot_->xAxis->setLabel(QStringLiteral("Godzina"));
 
   plot_->yAxis->setTicker(QSharedPointer<MinimumStepTicker>::create());
   plot_->yAxis->setLabel(QStringLiteral("Temperatura [C]"));
 
-  series_ = plot_->addGraph();
+  series_ = new GappedGraph(plot_->xAxis, plot_->yAxis);
   series_->setName(QStringLiteral("Kanał 1"));
   series_->setPen(QPen(QColor(255, 0, 0), 2));
   series_->setLineStyle(QCPGraph::lsLine);
@@ -73,6 +74,8 @@ void TemperatureChart::PrepareToDraw() {
   // triples the cost of drawing it.
   series_->setAntialiased(shown == line_.Points());
 }
+
+TemperatureChart::~TemperatureChart() = default;
 
 QString TemperatureChart::TitleLine(int index) const { return titleLines_.value(index); }
 
@@ -196,6 +199,25 @@ void TemperatureChart::SetSeriesVisible(bool visible) {
 }
 
 bool TemperatureChart::SeriesVisible() const { return series_->visible(); }
+
+void TemperatureChart::SetGapThreshold(double seconds) {
+  if (seconds == series_->GapThreshold()) return;
+  series_->SetGapThreshold(seconds);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+double TemperatureChart::GapThreshold() const { return series_->GapThreshold(); }
+
+std::vector<TimeGap> TemperatureChart::Gaps() const {
+  std::vector<double> keys;
+  keys.reserve(static_cast<std::size_t>(line_.Points()->size()));
+  for (const QCPGraphData& point : *line_.Points()) keys.push_back(point.key);
+  return FindGaps(keys, series_->GapThreshold());
+}
+
+void TemperatureChart::FollowThresholds(QCheckBox* alarmOn, QLineEdit* high, QLineEdit* low) {
+  thresholds_ = std::make_unique<ThresholdLines>(plot_, alarmOn, high, low);
+}
 
 void TemperatureChart::ScaleAxes() {
   const QCPGraphDataContainer& points = *line_.Points();

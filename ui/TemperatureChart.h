@@ -7,16 +7,22 @@
 #include <QStringList>
 #include <QVector>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "base/DateTime.h"
+#include "ui/GappedGraph.h"
 #include "ui/LineEnvelope.h"
+#include "ui/LineGaps.h"
 
 class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
 class QColor;
+class QCheckBox;
+class QLineEdit;
+class ThresholdLines;
 
 // A limit the chart refused because it would cross the other limit.
 class AxisError : public std::runtime_error {
@@ -40,6 +46,9 @@ class TemperatureChart {
  public:
   // Gives the plot its design: Polish titles, axes, hidden legend and the red 2-pixel series.
   explicit TemperatureChart(QCustomPlot* plot);
+  ~TemperatureChart();
+  TemperatureChart(const TemperatureChart&) = delete;
+  TemperatureChart& operator=(const TemperatureChart&) = delete;
 
   QCPGraph* Series() const { return series_; }
   QCustomPlot* Plot() const { return plot_; }
@@ -77,6 +86,18 @@ class TemperatureChart {
   void SetSeriesVisible(bool visible);
   bool SeriesVisible() const;
 
+  // The line is broken, its points kept, where two neighbouring points lie more than this
+  // many seconds apart (0: never). Measuring sets it from the interval, a replay from the
+  // log's usual step.
+  void SetGapThreshold(double seconds);
+  double GapThreshold() const;
+  // Where the line is broken for time: computed afresh from every point.
+  std::vector<TimeGap> Gaps() const;
+
+  // Shows the alarm's thresholds as lines while `alarmOn` is checked, following the fields.
+  void FollowThresholds(QCheckBox* alarmOn, QLineEdit* high, QLineEdit* low);
+  const ThresholdLines* Thresholds() const { return thresholds_.get(); }
+
   // Rescales what scales itself and asks for a repaint at the next turn of the event loop.
   void Refresh();
   // Gives the series what suits the time axis as it now is: every point, or the reduced line
@@ -89,9 +110,10 @@ class TemperatureChart {
   void ScaleAxes();
 
   QCustomPlot* plot_;
-  QCPGraph* series_;
+  GappedGraph* series_;
   QCPTextElement* title_;
   QStringList titleLines_;
+  std::unique_ptr<ThresholdLines> thresholds_;
   LineEnvelope line_;
   bool bottomAutomatic_ = true;
   bool haveValues_ = false;
