@@ -62,7 +62,9 @@ ChartMenu::ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard)
 ChartMenu::~ChartMenu() = default;
 
 bool ChartMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != Plot() || event->type() != QEvent::KeyPress) return false;
+  // The type first: while the window is taken down the chart has gone before its plot, whose
+  // last events still pass here.
+  if (event->type() != QEvent::KeyPress || watched != parent()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   for (QAction* action : menu_->actions()) {
