@@ -186,6 +186,32 @@ std::vector<ChartPoint> TemperatureChart::PointsInView() const {
   return shown;
 }
 
+std::optional<ChartPoint> TemperatureChart::NearestPoint(DateTime x) const {
+  const QCPGraphDataContainer& points = *line_.Points();
+  if (points.isEmpty()) return std::nullopt;
+  const double key = KeyFromDateTime(x);
+  auto after = points.findBegin(key, false);
+  if (after == points.constEnd()) return PointAt(after - 1);
+  if (after != points.constBegin() && key - (after - 1)->key <= after->key - key) --after;
+  return PointAt(after);
+}
+
+ChartPoint TemperatureChart::PointAt(QCPGraphDataContainer::const_iterator it) const {
+  ChartPoint point{DateTimeFromKey(it->key), it->value, QString()};
+  if (std::isnan(it->value)) {
+    // Several gaps at one instant keep their texts in order: count this one's place among them.
+    const QCPGraphDataContainer& points = *line_.Points();
+    auto first = it;
+    while (first != points.constBegin() && (first - 1)->key == it->key) --first;
+    int place = 0;
+    for (auto p = first; p != it; ++p) place += std::isnan(p->value) ? 1 : 0;
+    auto text = gapTexts_.find(it->key);
+    for (; place > 0 && text != gapTexts_.end() && text->first == it->key; --place) ++text;
+    if (text != gapTexts_.end() && text->first == it->key) point.text = text->second;
+  }
+  return point;
+}
+
 void TemperatureChart::SetSeriesColor(const QColor& colour) {
   QPen pen = series_->pen();
   pen.setColor(colour);

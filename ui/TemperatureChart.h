@@ -8,6 +8,7 @@
 #include <QVector>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -82,6 +83,9 @@ class TemperatureChart {
   void KeepGapText(DateTime x, const QString& text);
   // The points the time axis shows now, ends included, in ascending x.
   std::vector<ChartPoint> PointsInView() const;
+  // The point nearest in time to `x`, found by halving, so it costs the same at any length;
+  // none while the chart is empty.
+  std::optional<ChartPoint> NearestPoint(DateTime x) const;
   void SetSeriesColor(const QColor& colour);
   void SetSeriesVisible(bool visible);
   bool SeriesVisible() const;
@@ -107,6 +111,8 @@ class TemperatureChart {
 
  private:
   void ExtendValueRange(double y);
+  // The point as exported and read out: with its reading's text where it is no temperature.
+  ChartPoint PointAt(QCPGraphDataContainer::const_iterator it) const;
   void ScaleAxes();
 
   QCustomPlot* plot_;
