@@ -43,12 +43,19 @@ ChartMenu::ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard)
 
   // Everything a chart offers, in the order the menu shows it.
   Build({
+      // One of the two is shown: measuring has a live view to follow, a replay has all of it.
+      {QStringLiteral("Follow live"), QKeySequence(Qt::Key_Home), &ChartMenu::GiveViewBack},
+      {QStringLiteral("Fit all"), QKeySequence(Qt::Key_Home), &ChartMenu::GiveViewBack},
+      {QString(), QKeySequence(), nullptr},
       {QStringLiteral("Statistics of the view…"), QKeySequence(Qt::Key_S),
        &ChartMenu::ShowStatistics},
       {QStringLiteral("Save chart as…"), QKeySequence(), &ChartMenu::SaveChart},
       {QStringLiteral("Copy chart"), QKeySequence(), &ChartMenu::CopyChart},
       {QStringLiteral("Export points in view as CSV…"), QKeySequence(), &ChartMenu::ExportCsv},
   });
+
+  connect(menu_, &QMenu::aboutToShow, this, [this] { ShowViewItems(); });
+  ShowViewItems();
 
   QWidget* plot = Plot();
   // The Menu key comes as a context-menu request too, once the chart can take the focus.
@@ -68,7 +75,8 @@ bool ChartMenu::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->modifiers() & ~Qt::KeypadModifier) return false;
   for (QAction* action : menu_->actions()) {
-    if (!action->shortcut().isEmpty() && action->shortcut() == QKeySequence(key->key())) {
+    if (action->isVisible() && !action->shortcut().isEmpty() &&
+        action->shortcut() == QKeySequence(key->key())) {
       action->trigger();
       return true;
     }
@@ -86,6 +94,10 @@ QWidget* ChartMenu::Plot() const { return chart_.Plot(); }
 
 void ChartMenu::Build(const std::vector<Entry>& entries) {
   for (const Entry& item : entries) {
+    if (item.command == nullptr) {
+      menu_->addSeparator();
+      continue;
+    }
     QAction* action = menu_->addAction(item.text);
     const auto command = item.command;
     connect(action, &QAction::triggered, this,
@@ -105,11 +117,19 @@ QAction* ChartMenu::Item(const QString& text) const {
   return nullptr;
 }
 
+void ChartMenu::ShowViewItems() {
+  const bool live = !chart_.BottomAutomatic();
+  Item(QStringLiteral("Follow live"))->setVisible(live);
+  Item(QStringLiteral("Fit all"))->setVisible(!live);
+}
+
+void ChartMenu::GiveViewBack() { chart_.GiveViewBack(); }
+
 void ChartMenu::ShowStatistics() {
   std::vector<DateTime> xs;
   std::vector<double> ys;
   for (const ChartPoint& point : chart_.PointsInView()) {
-    xs.push_back(point.x + dayZero_);
+    xs.push_back(point.x + chart_.DayZero());
     ys.push_back(point.y);
   }
   dialogs_.Message(Plot(), QStringLiteral("Statistics of the view"),
@@ -132,6 +152,6 @@ void ChartMenu::ExportCsv() {
   const QString name = dialogs_.ChooseFile(*csvDialog_);
   if (name.isEmpty()) return;
   std::vector<ChartPoint> points = chart_.PointsInView();
-  for (ChartPoint& point : points) point.x += dayZero_;
+  for (ChartPoint& point : points) point.x += chart_.DayZero();
   WriteWholeFile(name, PointsAsCsv(points), QStringLiteral("The points"));
 }

@@ -32,13 +32,11 @@ class ChartMenu : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QMenu& Menu() { return *menu_; }
-  // The date a replayed log's points count their days from, for the dates its points are
-  // exported and reported with; 0, as for a measurement, where the points carry their dates.
-  void SetDayZero(double date) { dayZero_ = date; }
   // The menu's item with this text, or null.
   QAction* Item(const QString& text) const;
 
   // The commands, as the items run them.
+  void GiveViewBack();
   void ShowStatistics();
   void SaveChart();
   void CopyChart();
@@ -54,7 +52,10 @@ class ChartMenu : public QObject {
     QKeySequence key;
     void (ChartMenu::*command)();
   };
+  // Entries without a command are separators.
   void Build(const std::vector<Entry>& entries);
+  // "Follow live" while measuring moves the time axis, "Fit all" otherwise.
+  void ShowViewItems();
   QWidget* Plot() const;
 
   TemperatureChart& chart_;
@@ -63,5 +64,4 @@ class ChartMenu : public QObject {
   QMenu* menu_;
   QFileDialog* pictureDialog_;
   QFileDialog* csvDialog_;
-  double dayZero_ = 0.0;
 };

@@ -42,7 +42,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   // The points count days from the first record; the header says which day that was.
   DateTime dayZero = 0.0;
   if (!ParseShortDate(replay.headerDate, dayZero)) dayZero = 0.0;
-  chartMenu_->SetDayZero(dayZero);
+  chart_->SetDayZero(dayZero);
   chart_->AddPoints(replay.xs, replay.ys);
   for (const auto& [index, reading] : replay.gapReadings) {
     chart_->KeepGapText(replay.xs[index],

@@ -14,6 +14,8 @@
 #include "core/LoggerState.h"
 #include "core/Pause.h"
 #include "ui/ChartMenu.h"
+#include "ui/ChartNavigation.h"
+#include "ui/ChartReadout.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 
@@ -49,6 +51,8 @@ void TForm1::ApplyDesign() {
   chartMenu_ = new ChartMenu(*chart_, dialogs_,
                              [this](const std::function<void()>& command) { Guarded(command); });
   chart_->FollowThresholds(CheckBox3, Edit4, Edit5);
+  navigation_ = new ChartNavigation(*chart_);
+  readout_ = new ChartReadout(*chart_);
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
       [this](const QString& message) { dialogs_.Error(this, message); });

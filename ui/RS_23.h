@@ -17,6 +17,8 @@
 
 class AcquisitionWorker;
 class ChartMenu;
+class ChartNavigation;
+class ChartReadout;
 struct DefaultLogStart;
 class Clock;
 class QCPGraph;
@@ -41,6 +43,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   TemperatureChart& Chart() { return *chart_; }
   // The chart's context menu and the commands on it.
   ChartMenu& ChartCommands() { return *chartMenu_; }
+  // Zoom and pan, and the read-out of the points under the mouse.
+  ChartNavigation& Navigation() { return *navigation_; }
+  ChartReadout& Readout() { return *readout_; }
   TSamplePresenter& Presenter() { return *presenter_; }
   UserDialogs& Dialogs() { return dialogs_; }
   QPrinter& Printer() { return *printer_; }
@@ -121,7 +126,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<TSamplePresenter> presenter_;
-  ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot
+  ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot, as the two below
+  ChartNavigation* navigation_ = nullptr;
+  ChartReadout* readout_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
   IntervalFields interval_;
   // Declared before the worker: the worker posts here until it is stopped.

@@ -45,6 +45,8 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   title_ = new QCPTextElement(plot_, titleLines_.join('\n'), QFont(plot_->font().family(), 10));
   plot_->plotLayout()->addElement(0, 0, title_);
 
+  programLower_ = plot_->xAxis->range().lower;
+  programUpper_ = plot_->xAxis->range().upper;
   plot_->xAxis->setTicker(QSharedPointer<DayNamingTicker>::create());
   plot_->xAxis->setTickLabelRotation(90);
   plot_->xAxis->setLabel(QStringLiteral("Godzina"));
@@ -91,28 +93,44 @@ QString TemperatureChart::BottomTitle() const { return plot_->xAxis->label(); }
 void TemperatureChart::SetLeftTitle(const QString& text) { plot_->yAxis->setLabel(text); }
 void TemperatureChart::SetBottomTitle(const QString& text) { plot_->xAxis->setLabel(text); }
 
-DateTime TemperatureChart::BottomMinimum() const {
-  return DateTimeFromKey(plot_->xAxis->range().lower);
-}
+DateTime TemperatureChart::BottomMinimum() const { return DateTimeFromKey(programLower_); }
 
-DateTime TemperatureChart::BottomMaximum() const {
-  return DateTimeFromKey(plot_->xAxis->range().upper);
-}
+DateTime TemperatureChart::BottomMaximum() const { return DateTimeFromKey(programUpper_); }
 
 void TemperatureChart::SetBottomMinimum(DateTime value) {
   const double key = KeyFromDateTime(value);
-  if (key > plot_->xAxis->range().upper) {
+  if (key > programUpper_) {
     throw AxisError("The time axis cannot start after its end.");
   }
-  plot_->xAxis->setRangeLower(key);
+  programLower_ = key;
+  ShowProgramRange();
 }
 
 void TemperatureChart::SetBottomMaximum(DateTime value) {
   const double key = KeyFromDateTime(value);
-  if (key < plot_->xAxis->range().lower) {
+  if (key < programLower_) {
     throw AxisError("The time axis cannot end before its start.");
   }
-  plot_->xAxis->setRangeUpper(key);
+  programUpper_ = key;
+  ShowProgramRange();
+}
+
+void TemperatureChart::ShowProgramRange() {
+  if (!userView_) plot_->xAxis->setRange(programLower_, programUpper_);
+}
+
+void TemperatureChart::TakeView() { SetUserView(true); }
+
+void TemperatureChart::GiveViewBack() {
+  SetUserView(false);
+  ShowProgramRange();
+  Refresh();
+}
+
+void TemperatureChart::SetUserView(bool taken) {
+  if (userView_ == taken) return;
+  userView_ = taken;
+  if (viewOwnerChanged_) viewOwnerChanged_();
 }
 
 void TemperatureChart::SetBottomAutomatic(bool on) {
@@ -152,6 +170,10 @@ void TemperatureChart::Clear() {
   line_.Clear();
   gapTexts_.clear();
   haveValues_ = false;
+  // A view chosen among the old points means nothing among the new ones.
+  SetUserView(false);
+  ShowProgramRange();
+  if (cleared_) cleared_();
 }
 
 int TemperatureChart::PointCount() const { return line_.Points()->size(); }
@@ -250,9 +272,11 @@ void TemperatureChart::ScaleAxes() {
   if (bottomAutomatic_ && !points.isEmpty()) {
     const double first = points.constBegin()->key;
     const double last = (points.constEnd() - 1)->key;
-    plot_->xAxis->setRange(first, last > first ? last : first + 1.0);
+    programLower_ = first;
+    programUpper_ = last > first ? last : first + 1.0;
+    ShowProgramRange();
   }
-  if (haveValues_ && series_->visible()) {
+  if (haveValues_ && series_->visible() && !userView_) {
     const double span = maxValue_ - minValue_;
     // A flat line still gets an axis a degree tall.
     const double margin = span > 0 ? span * (1.0 / kValueSpan - 1.0) / 2.0 : 0.5;

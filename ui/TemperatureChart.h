@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,13 +63,32 @@ class TemperatureChart {
   void SetLeftTitle(const QString& text);
   void SetBottomTitle(const QString& text);
 
-  // The time axis. While automatic scaling is on it spans the series' points.
+  // The time axis as the program's rules set it. While automatic scaling is on it spans the
+  // series' points. While the user has taken the view over, these limits are still kept, and
+  // shown again when the view is given back.
   DateTime BottomMinimum() const;
   DateTime BottomMaximum() const;
   void SetBottomMinimum(DateTime value);  // throws AxisError above the maximum
   void SetBottomMaximum(DateTime value);  // throws AxisError below the minimum
   bool BottomAutomatic() const { return bottomAutomatic_; }
   void SetBottomAutomatic(bool on);
+
+  // The view the user has moved (zoomed, panned) is left where it was put: new points are
+  // still added and drawn, but neither axis follows them until the view is given back.
+  void TakeView();
+  // The axes return to the program's rules: the time axis to its limits, the value axis
+  // fitted to the values.
+  void GiveViewBack();
+  bool UserView() const { return userView_; }
+  // Called whenever the view is taken or given back.
+  // Called when every point has been taken away.
+  void OnCleared(std::function<void()> cleared) { cleared_ = std::move(cleared); }
+  void OnViewOwnerChanged(std::function<void()> changed) { viewOwnerChanged_ = std::move(changed); }
+
+  // The date a replayed log's points count their days from, for the dates they are shown and
+  // exported with; 0 for a measurement, whose points carry their dates.
+  void SetDayZero(DateTime date) { dayZero_ = date; }
+  DateTime DayZero() const { return dayZero_; }
 
   // Points are kept in ascending x; the left axis spans 5 % to 95 % of the plot height over
   // the values, kept as running extremes so adding a point costs the same at any length.
@@ -111,6 +131,9 @@ class TemperatureChart {
 
  private:
   void ExtendValueRange(double y);
+  void SetUserView(bool taken);
+  // Shows the program's limits of the time axis unless the user holds the view.
+  void ShowProgramRange();
   // The point as exported and read out: with its reading's text where it is no temperature.
   ChartPoint PointAt(QCPGraphDataContainer::const_iterator it) const;
   void ScaleAxes();
@@ -122,6 +145,13 @@ class TemperatureChart {
   std::unique_ptr<ThresholdLines> thresholds_;
   LineEnvelope line_;
   bool bottomAutomatic_ = true;
+  // The program's own limits of the time axis, in chart keys.
+  double programLower_ = 0.0;
+  double programUpper_ = 0.0;
+  bool userView_ = false;
+  std::function<void()> viewOwnerChanged_;
+  std::function<void()> cleared_;
+  DateTime dayZero_ = 0.0;
   bool haveValues_ = false;
   double minValue_ = 0.0;
   double maxValue_ = 0.0;

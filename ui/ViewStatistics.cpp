@@ -36,15 +36,15 @@ namespace {
 
 QString Temperature(double value) { return QString::number(value, 'f', 2); }
 
-QString Span(DateTime days) {
+}  // namespace
+
+QString SpanText(DateTime days) {
   const long long seconds = std::llround(days * 86400.0);
   return QStringLiteral("%1 h %2 min %3 s")
       .arg(seconds / 3600)
       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
-
-}  // namespace
 
 QString StatisticsText(const ViewStatistics& stats) {
   if (stats.count == 0) return QStringLiteral("No temperature in view.");
@@ -56,5 +56,5 @@ QString StatisticsText(const ViewStatistics& stats) {
   return QStringLiteral("Readings: %1\nMinimum: %2 at %3\nMaximum: %4 at %5\nMean: %6\nSpan: %7")
       .arg(stats.count)
       .arg(Temperature(stats.minimum), when(stats.minimumAt), Temperature(stats.maximum),
-           when(stats.maximumAt), Temperature(stats.mean), Span(stats.last - stats.first));
+           when(stats.maximumAt), Temperature(stats.mean), SpanText(stats.last - stats.first));
 }

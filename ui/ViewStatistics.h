@@ -31,3 +31,6 @@ ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<d
 // extremes (with the date when the view spans more than one day) and the span in hours,
 // minutes and seconds.
 QString StatisticsText(const ViewStatistics& stats);
+
+// A span of time in hours, minutes and seconds, to the nearest second: "26 h 03 min 09 s".
+QString SpanText(DateTime days);

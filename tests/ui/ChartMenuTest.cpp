@@ -125,8 +125,11 @@ class ChartMenuTest : public LoggerFixture {
 
 TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
   QStringList texts;
-  for (QAction* action : Menu().Menu().actions()) texts << action->text();
-  EXPECT_EQ(texts, QStringList({kStatistics, kSave, kCopy, kCsv}));
+  for (QAction* action : Menu().Menu().actions()) {
+    if (action->isVisible() && !action->isSeparator()) texts << action->text();
+  }
+  // No measurement moves the time axis: the view comes back to all the points.
+  EXPECT_EQ(texts, QStringList({QStringLiteral("Fit all"), kStatistics, kSave, kCopy, kCsv}));
   EXPECT_EQ(Menu().Item(kStatistics)->shortcut(), QKeySequence(Qt::Key_S));
 
   const QPoint at(Plot().width() / 2, Plot().height() / 2);
