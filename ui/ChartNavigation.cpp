@@ -194,7 +194,7 @@ bool ChartNavigation::OnRelease(QMouseEvent* event) {
   drag_ = Drag::None;
   if (drag == Drag::Boxing) {
     band_->hide();
-    ZoomToBox(QRect(pressedAt_, event->position().toPoint()).normalized());
+    ZoomToBox(pressedAt_, event->position().toPoint());
     return true;
   }
   return drag == Drag::Panning;
@@ -250,11 +250,18 @@ void ChartNavigation::Pan(QCPAxis* axis, double share) {
   axis->moveRange(axis->range().size() * share);
 }
 
-void ChartNavigation::ZoomToBox(const QRect& box) {
-  if (box.width() < kSmallestBox || box.height() < kSmallestBox) return;
+void ChartNavigation::ZoomToBox(QPoint from, QPoint to) {
+  if (std::abs(to.x() - from.x()) < kSmallestBox || std::abs(to.y() - from.y()) < kSmallestBox) {
+    return;
+  }
   QCustomPlot* plot = chart_.Plot();
-  const QRect area = box.intersected(plot->axisRect()->rect());
-  if (area.isEmpty()) return;
+  // Corners, not a QRect, whose right edge lies a pixel inside the corner it was given.
+  const QRect inside = plot->axisRect()->rect();
+  const auto clampX = [&](int x) { return std::clamp(x, inside.left(), inside.right()); };
+  const auto clampY = [&](int y) { return std::clamp(y, inside.top(), inside.bottom()); };
+  const QPoint a(clampX(from.x()), clampY(from.y()));
+  const QPoint b(clampX(to.x()), clampY(to.y()));
+  if (a.x() == b.x() || a.y() == b.y()) return;
   const auto span = [](QCPAxis* axis, int a, int b, double shortest) {
     double from = axis->pixelToCoord(a);
     double to = axis->pixelToCoord(b);
@@ -266,8 +273,8 @@ void ChartNavigation::ZoomToBox(const QRect& box) {
     }
     axis->setRange(from, to);
   };
-  span(plot->xAxis, area.left(), area.right(), kShortestTime);
-  span(plot->yAxis, area.top(), area.bottom(), kSmallestValueSpan);
+  span(plot->xAxis, a.x(), b.x(), kShortestTime);
+  span(plot->yAxis, a.y(), b.y(), kSmallestValueSpan);
   Moved();
 }
 

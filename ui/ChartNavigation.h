@@ -49,7 +49,7 @@ class ChartNavigation : public QObject {
   // Zooms one axis about `centre` (a coordinate on it) to `factor` of its span.
   void Zoom(QCPAxis* axis, double factor, double centre);
   void Pan(QCPAxis* axis, double share);
-  void ZoomToBox(const QRect& box);
+  void ZoomToBox(QPoint from, QPoint to);
   void Moved();
   void ShowHint();
   void PlaceHint();
