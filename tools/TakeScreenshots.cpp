@@ -1,17 +1,22 @@
 // Takes the pictures of the README with the real program: the window while measuring a
-// simulated meter, with a day's log opened again, and the printed chart as a PDF. Run by
+// simulated meter, with a day's log opened again, the printed chart as a PDF, and the day
+// explored (zoomed, measured, read out). Run by
 // tools/screenshots.sh, under xvfb-run, from a scratch working directory whose port list
 // (TEMPLOGGER_PORTS) holds the simulator's link.
 //
 //   take_screenshots measuring OUTDIR SAMPLES
 //   take_screenshots replay OUTDIR
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPrinter>
 #include <QThread>
+#include <QWheelEvent>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -126,8 +131,41 @@ int Measuring(const QDir& out, int samples) {
   return 0;
 }
 
-// A day's log opened again in a fresh window (Open is there only before measuring), then
-// printed.
+void Send(QWidget& to, QEvent&& event) { QApplication::sendEvent(&to, &event); }
+
+void MouseAt(QCustomPlot& plot, QEvent::Type type, QPoint at) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+  Send(plot, QMouseEvent(type, at, plot.mapToGlobal(at), button, held, Qt::NoModifier));
+}
+
+// The replayed day explored as a user would: the alarm's thresholds on, the wheel turned over
+// the afternoon, a stretch measured with two clicks and the mouse resting on a point.
+void Explore(TForm1& form) {
+  form.CheckBox3->click();
+  form.Edit4->setText(QStringLiteral("21"));
+  form.Edit5->setText(QStringLiteral("17"));
+  QCustomPlot& plot = *form.Chart1;
+  plot.replot();
+  RunFor(200);
+  const QRect area = plot.axisRect()->rect();
+  const auto at = [&](double share) {
+    return QPoint(area.left() + static_cast<int>(area.width() * share), area.center().y());
+  };
+  const QPoint centre = at(0.45);
+  Send(plot, QWheelEvent(centre, plot.mapToGlobal(centre), QPoint(), QPoint(0, 3 * 120),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+  plot.replot();
+  RunFor(200);
+  for (const double share : {0.2, 0.55}) {
+    MouseAt(plot, QEvent::MouseButtonPress, at(share));
+    MouseAt(plot, QEvent::MouseButtonRelease, at(share));
+  }
+  MouseAt(plot, QEvent::MouseMove, at(0.8));
+}
+
+// A day's log opened again in a fresh window (Open is there only before measuring), printed,
+// then explored.
 int Replay(const QDir& out) {
   SystemClock clock;
   AnsweringDialogs dialogs;
@@ -140,6 +178,8 @@ int Replay(const QDir& out) {
   dialogs.pdf = out.filePath(QStringLiteral("printed-chart.pdf"));
   form->Drukuj1->trigger();
   std::printf("wrote %s\n", qPrintable(dialogs.pdf));
+  Explore(*form);
+  Save(*form, out.filePath(QStringLiteral("screenshot-exploring.png")));
   return 0;
 }
 

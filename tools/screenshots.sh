@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures again: the window while measuring a simulated P-310 meter,
-# with a day's log opened again, and the printed chart as a PNG. Runs the real program under
-# xvfb-run, in a scratch directory, with the British date and time formats.
+# with a day's log opened again, the printed chart as a PNG, and the day zoomed and read out.
+# Runs the real program under xvfb-run, in a scratch directory, with the British date and time
+# formats.
 #
 #   tools/screenshots.sh [BUILD] [OUTDIR]     (make screenshots)
 set -euo pipefail
@@ -25,4 +26,4 @@ shoot measuring "$out" "$samples"
 shoot replay "$out"
 pdftoppm -png -r 60 -singlefile "$out/printed-chart.pdf" "$out/screenshot-printed"
 rm "$out/printed-chart.pdf"
-echo "screenshots: wrote $out/screenshot-{measuring,replay,printed}.png"
+echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring}.png"

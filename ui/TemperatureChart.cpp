@@ -47,7 +47,8 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
 
   programLower_ = plot_->xAxis->range().lower;
   programUpper_ = plot_->xAxis->range().upper;
-  plot_->xAxis->setTicker(QSharedPointer<DayNamingTicker>::create());
+  ticker_ = QSharedPointer<DayNamingTicker>::create();
+  plot_->xAxis->setTicker(ticker_);
   plot_->xAxis->setTickLabelRotation(90);
   plot_->xAxis->setLabel(QStringLiteral("Godzina"));
 
@@ -117,6 +118,11 @@ void TemperatureChart::SetBottomMaximum(DateTime value) {
 
 void TemperatureChart::ShowProgramRange() {
   if (!userView_) plot_->xAxis->setRange(programLower_, programUpper_);
+}
+
+void TemperatureChart::SetDayZero(DateTime date) {
+  dayZero_ = date;
+  ticker_->SetDayZero(date);
 }
 
 void TemperatureChart::TakeView() { SetUserView(true); }

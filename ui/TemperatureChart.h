@@ -3,6 +3,7 @@
 // data, and the one line series. The chart refuses axis limits that would cross.
 #pragma once
 
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -24,6 +25,7 @@ class QCPTextElement;
 class QColor;
 class QCheckBox;
 class QLineEdit;
+class DayNamingTicker;
 class ThresholdLines;
 
 // A limit the chart refused because it would cross the other limit.
@@ -87,7 +89,7 @@ class TemperatureChart {
 
   // The date a replayed log's points count their days from, for the dates they are shown and
   // exported with; 0 for a measurement, whose points carry their dates.
-  void SetDayZero(DateTime date) { dayZero_ = date; }
+  void SetDayZero(DateTime date);
   DateTime DayZero() const { return dayZero_; }
 
   // Points are kept in ascending x; the left axis spans 5 % to 95 % of the plot height over
@@ -141,6 +143,7 @@ class TemperatureChart {
   QCustomPlot* plot_;
   GappedGraph* series_;
   QCPTextElement* title_;
+  QSharedPointer<DayNamingTicker> ticker_;
   QStringList titleLines_;
   std::unique_ptr<ThresholdLines> thresholds_;
   LineEnvelope line_;

@@ -110,8 +110,12 @@ TEST_F(ChartInstrument, ALogOfTwentyThreeDaysNamesItsDays) {
   const QVector<double> ticks = form->Chart1->xAxis->tickVector();
   const QVector<QString> labels = form->Chart1->xAxis->tickVectorLabels();
   ASSERT_GE(ticks.size(), 3);
+  // Days counted from the header's date, 2026-12-11.
+  DateTime logDay = 0.0;
+  ASSERT_TRUE(ParseShortDate("12/11/26", logDay));
   for (qsizetype i = 0; i < ticks.size(); ++i) {
-    EXPECT_EQ(labels[i].toStdString(), FormatShortDate(DateTimeFromKey(ticks[i]))) << "tick " << i;
+    EXPECT_EQ(labels[i].toStdString(), FormatShortDate(DateTimeFromKey(ticks[i]) + logDay))
+        << "tick " << i;
   }
 }
 
