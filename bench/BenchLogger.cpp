@@ -77,22 +77,6 @@ double ReadFloorMs(const std::string& path) {
   return MillisecondsSince(start);
 }
 
-// The time and the rise of peak memory of a replay of `records` records in a fresh process.
-void ChildReplays(const std::string& log, int records, const std::string& work, int runs,
-                  Figure& total, Figure& memory) {
-  for (int run = 0; run < runs; ++run) {
-    ReadFloorMs(log);
-    const std::string out = RunChild(
-        {QStringLiteral("--child-replay"), QString::fromStdString(log), QString::number(records)},
-        FreshDirectory(work, "replay"));
-    long kb = 0;
-    double ms = 0;
-    if (std::sscanf(out.c_str(), "%ld %lf", &kb, &ms) != 2) std::exit(2);
-    memory.samples.push_back(kb / 1024.0);
-    total.samples.push_back(ms);
-  }
-}
-
 long PeakRssKb() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -116,6 +100,22 @@ std::string FreshDirectory(const std::string& parent, const std::string& name) {
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return path;
+}
+
+// The time and the rise of peak memory of a replay of `records` records in a fresh process.
+void ChildReplays(const std::string& log, int records, const std::string& work, int runs,
+                  Figure& total, Figure& memory) {
+  for (int run = 0; run < runs; ++run) {
+    ReadFloorMs(log);
+    const std::string out = RunChild(
+        {QStringLiteral("--child-replay"), QString::fromStdString(log), QString::number(records)},
+        FreshDirectory(work, "replay"));
+    long kb = 0;
+    double ms = 0;
+    if (std::sscanf(out.c_str(), "%ld %lf", &kb, &ms) != 2) std::exit(2);
+    memory.samples.push_back(kb / 1024.0);
+    total.samples.push_back(ms);
+  }
 }
 
 struct Window {
@@ -277,26 +277,38 @@ struct ChartWindow : WithClock, Window {
   static constexpr double kStep = 2.0 / 86400;
 };
 
-// Steps of the time axis as the mouse makes them, each to the chart repainted: a pan of a
-// tenth of the view to the right and back, a zoom in by a fifth about the middle and out.
-Figure NavigationFigure(ChartWindow& w, double lower, double upper) {
+// Steps of the time axis as the mouse makes them, each to the chart repainted: the wheel
+// zooming in six notches (0.85 each) about a point two fifths along the view and out again,
+// which crosses the widths where a reduced line would change its slices, then pans of a
+// tenth of the view to the right and back. Five rounds.
+// `slowest` gets the slowest step of each round, `steps` every step.
+void NavigationFigure(ChartWindow& w, double lower, double upper, Figure& slowest, Figure& steps) {
   QCustomPlot& plot = *w.form->Chart1;
   plot.xAxis->setRange(lower, upper);
   plot.replot(QCustomPlot::rpImmediateRefresh);
-  Figure f{"", "ms", {}, 16};
-  for (int i = 0; i < 12; ++i) {
-    for (int step = 0; step < 4; ++step) {
-      const double size = plot.xAxis->range().size();
-      const auto t0 = Steady::now();
-      if (step == 0) plot.xAxis->moveRange(size / 10);
-      if (step == 1) plot.xAxis->moveRange(-size / 10);
-      if (step == 2) plot.xAxis->scaleRange(0.8);
-      if (step == 3) plot.xAxis->scaleRange(1.25);
-      plot.replot(QCustomPlot::rpImmediateRefresh);
-      f.samples.push_back(MillisecondsSince(t0));
+  const auto timed = [&](auto&& step) {
+    const auto t0 = Steady::now();
+    step();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    steps.samples.push_back(MillisecondsSince(t0));
+    slowest.samples.back() = std::max(slowest.samples.back(), steps.samples.back());
+  };
+  for (int round = 0; round < 5; ++round) {
+    slowest.samples.push_back(0.0);
+    for (const double factor : {0.85, 1 / 0.85}) {
+      for (int notch = 0; notch < 6; ++notch) {
+        timed([&] {
+          const QCPRange view = plot.xAxis->range();
+          plot.xAxis->scaleRange(factor, view.lower + view.size() * 0.4);
+        });
+      }
+    }
+    for (const double tenth : {0.1, -0.1}) {
+      for (int pan = 0; pan < 5; ++pan) {
+        timed([&] { plot.xAxis->moveRange(plot.xAxis->range().size() * tenth); });
+      }
     }
   }
-  return f;
 }
 
 void NavigationFigures() {
@@ -305,17 +317,22 @@ void NavigationFigures() {
     const std::string count = points == kLongRecords ? "10,000,000" : "1,000,000";
     const double first = KeyFromDateTime(ChartWindow::kDayOne);
     const double last = first + (points - 1) * 2.0;
-    Figure whole = NavigationFigure(w, first, last);
-    whole.name = "zoom or pan step, whole log in view, " + count + " points";
-    Keep(whole);
     const double middle = (first + last) / 2;
-    Figure hour = NavigationFigure(w, middle, middle + 3600);
-    hour.name = "  the same, one hour in view";
-    Keep(hour);
+    for (const bool hour : {false, true}) {
+      Figure slowest{hour ? "  the same, one hour of them in view"
+                          : "slowest zoom or pan step, " + count + " points in view",
+                     "ms",
+                     {},
+                     16};
+      Figure steps{"    the median step", "ms", {}, 0};
+      NavigationFigure(w, hour ? middle : first, hour ? middle + 3600 : last, slowest, steps);
+      Keep(slowest);
+      PrintFigure(steps);
+    }
     if (points != kLongRecords) continue;
 
     // The read-out's look-up of the point nearest the cursor, anywhere along the log.
-    Figure nearest{"nearest point to a time, 10,000,000 points", "ms", {}, 1};
+    Figure nearest{"nearest point to a time, 10,000,000 points", "us", {}, 1000};
     std::mt19937 random(3);
     std::uniform_real_distribution<double> along(ChartWindow::kDayOne - 1,
                                                  ChartWindow::kDayOne + 232);
@@ -323,7 +340,7 @@ void NavigationFigures() {
       const DateTime at = along(random);
       const auto t0 = Steady::now();
       const std::optional<ChartPoint> found = w.form->Chart().NearestPoint(at);
-      nearest.samples.push_back(MillisecondsSince(t0));
+      nearest.samples.push_back(MillisecondsSince(t0) * 1000);
       if (!found) std::exit(2);
     }
     Keep(nearest);
