@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,11 +36,14 @@
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/RS_23.h"
+#include "ui/TemperatureChart.h"
 
 namespace {
 
 using Steady = std::chrono::steady_clock;
 constexpr int kReplayRecords = 999999;
+// 231 days of readings every two seconds: a 250 MB log.
+constexpr int kLongRecords = 10000000;
 constexpr double kScanWaitsMs = 1085;
 
 std::vector<Figure> g_figures;
@@ -98,6 +102,22 @@ std::string FreshDirectory(const std::string& parent, const std::string& name) {
   return path;
 }
 
+// The time and the rise of peak memory of a replay of `records` records in a fresh process.
+void ChildReplays(const std::string& log, int records, const std::string& work, int runs,
+                  Figure& total, Figure& memory) {
+  for (int run = 0; run < runs; ++run) {
+    ReadFloorMs(log);
+    const std::string out = RunChild(
+        {QStringLiteral("--child-replay"), QString::fromStdString(log), QString::number(records)},
+        FreshDirectory(work, "replay"));
+    long kb = 0;
+    double ms = 0;
+    if (std::sscanf(out.c_str(), "%ld %lf", &kb, &ms) != 2) std::exit(2);
+    memory.samples.push_back(kb / 1024.0);
+    total.samples.push_back(ms);
+  }
+}
+
 struct Window {
   ScriptedDialogs dialogs;
   std::unique_ptr<TForm1> form;
@@ -112,17 +132,7 @@ void ReplayFigures(const std::string& log, const std::string& work) {
   // The user's case: the first log opened in a fresh window, so nothing is warm but the file.
   Figure total{"replay of 999,999 records: name to chart drawn", "ms", {}, 250};
   Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 100};
-  for (int run = 0; run < 5; ++run) {
-    ReadFloorMs(log);
-    const std::string out =
-        RunChild({QStringLiteral("--child-replay"), QString::fromStdString(log)},
-                 FreshDirectory(work, "replay"));
-    long kb = 0;
-    double ms = 0;
-    if (std::sscanf(out.c_str(), "%ld %lf", &kb, &ms) != 2) std::exit(2);
-    memory.samples.push_back(kb / 1024.0);
-    total.samples.push_back(ms);
-  }
+  ChildReplays(log, kReplayRecords, work, 5, total, memory);
   Keep(total);
 
   Figure again{"  the same log opened again in the same window", "ms", {}, 0};
@@ -161,7 +171,7 @@ void ReplayFigures(const std::string& log, const std::string& work) {
 
 // Replays the log in a fresh window and prints the rise of the process's peak resident
 // memory in kB, and the time from the file's name to the chart drawn in ms.
-int ChildReplay(const std::string& log) {
+int ChildReplay(const std::string& log, int records) {
   FakeClock clock;
   Window w(clock);
   w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
@@ -171,10 +181,25 @@ int ChildReplay(const std::string& log) {
   w.form->Otwrz1->trigger();
   w.form->Chart1->replot(QCustomPlot::rpImmediateRefresh);
   const double ms = MillisecondsSince(start);
-  if (w.form->Chart().PointCount() != kReplayRecords) return 2;
+  if (w.form->Chart().PointCount() != records) return 2;
   QApplication::processEvents();
   std::printf("%ld %.3f\n", PeakRssKb() - before, ms);
   return 0;
+}
+
+// Ten million records, 231 days: the log written here, then opened in fresh processes.
+void LongReplayFigures(const std::string& work) {
+  const std::string log = work + "/months.txt";
+  const auto start = Steady::now();
+  WriteBenchmarkLog(log, kLongRecords);
+  std::printf("%-58s %10.0f ms\n", "  (writing the 10,000,000-record log)",
+              MillisecondsSince(start));
+  Figure total{"replay of 10,000,000 records: name to chart drawn", "ms", {}, 1000};
+  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 400};
+  ChildReplays(log, kLongRecords, work, 3, total, memory);
+  Keep(total);
+  Keep(memory);
+  std::filesystem::remove(log);
 }
 
 // Readings every two seconds: a laboratory's day (a swing of three degrees between night
@@ -227,6 +252,101 @@ Figure PresentFigure(int points, double (*reading)(int)) {
   return f;
 }
 
+// The clock comes before the window that uses it.
+struct WithClock {
+  FakeClock clock;
+};
+
+// A window whose chart holds `points` readings two seconds apart, all in view.
+struct ChartWindow : WithClock, Window {
+  ChartWindow(int points, double (*reading)(int)) : Window(clock) {
+    TForm1& form = *this->form;
+    form.CheckBox1->setChecked(true);
+    std::vector<double> xs(points), ys(points);
+    for (int i = 0; i < points; ++i) {
+      xs[i] = kDayOne + i * kStep;
+      ys[i] = reading(i);
+    }
+    form.Chart().AddPoints(xs, ys);
+    form.Chart().SetBottomAutomatic(false);
+    form.Chart1->xAxis->setRange(KeyFromDateTime(xs.front()), KeyFromDateTime(xs.back()));
+    form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+    QApplication::processEvents();
+  }
+  static constexpr DateTime kDayOne = 46367.0;
+  static constexpr double kStep = 2.0 / 86400;
+};
+
+// Steps of the time axis as the mouse makes them, each to the chart repainted: the wheel
+// zooming in six notches (0.85 each) about a point two fifths along the view and out again,
+// which crosses the widths where a reduced line would change its slices, then pans of a
+// tenth of the view to the right and back. Five rounds.
+// `slowest` gets the slowest step of each round, `steps` every step.
+void NavigationFigure(ChartWindow& w, double lower, double upper, Figure& slowest, Figure& steps) {
+  QCustomPlot& plot = *w.form->Chart1;
+  plot.xAxis->setRange(lower, upper);
+  plot.replot(QCustomPlot::rpImmediateRefresh);
+  const auto timed = [&](auto&& step) {
+    const auto t0 = Steady::now();
+    step();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    steps.samples.push_back(MillisecondsSince(t0));
+    slowest.samples.back() = std::max(slowest.samples.back(), steps.samples.back());
+  };
+  for (int round = 0; round < 5; ++round) {
+    slowest.samples.push_back(0.0);
+    for (const double factor : {0.85, 1 / 0.85}) {
+      for (int notch = 0; notch < 6; ++notch) {
+        timed([&] {
+          const QCPRange view = plot.xAxis->range();
+          plot.xAxis->scaleRange(factor, view.lower + view.size() * 0.4);
+        });
+      }
+    }
+    for (const double tenth : {0.1, -0.1}) {
+      for (int pan = 0; pan < 5; ++pan) {
+        timed([&] { plot.xAxis->moveRange(plot.xAxis->range().size() * tenth); });
+      }
+    }
+  }
+}
+
+void NavigationFigures() {
+  for (const int points : {1000000, kLongRecords}) {
+    ChartWindow w(points, LabDay);
+    const std::string count = points == kLongRecords ? "10,000,000" : "1,000,000";
+    const double first = KeyFromDateTime(ChartWindow::kDayOne);
+    const double last = first + (points - 1) * 2.0;
+    const double middle = (first + last) / 2;
+    for (const bool hour : {false, true}) {
+      Figure slowest{hour ? "  the same, one hour of them in view"
+                          : "slowest zoom or pan step, " + count + " points in view",
+                     "ms",
+                     {},
+                     16};
+      Figure steps{"    the median step", "ms", {}, 0};
+      NavigationFigure(w, hour ? middle : first, hour ? middle + 3600 : last, slowest, steps);
+      Keep(slowest);
+      PrintFigure(steps);
+    }
+    if (points != kLongRecords) continue;
+
+    // The read-out's look-up of the point nearest the cursor, anywhere along the log.
+    Figure nearest{"nearest point to a time, 10,000,000 points", "us", {}, 1000};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> along(ChartWindow::kDayOne - 1,
+                                                 ChartWindow::kDayOne + 232);
+    for (int i = 0; i < 200; ++i) {
+      const DateTime at = along(random);
+      const auto t0 = Steady::now();
+      const std::optional<ChartPoint> found = w.form->Chart().NearestPoint(at);
+      nearest.samples.push_back(MillisecondsSince(t0) * 1000);
+      if (!found) std::exit(2);
+    }
+    Keep(nearest);
+  }
+}
+
 void PresentFigures() {
   Figure small = PresentFigure(100, LabDay);
   small.name = "one sample presented, 100 points in the series";
@@ -238,6 +358,12 @@ void PresentFigures() {
   PrintFigure(small);
   Keep(large);
   Keep(ratio);
+  Figure longest = PresentFigure(kLongRecords, LabDay);
+  longest.name = "one sample presented, 10,000,000 points in the series";
+  Figure longRatio{"  10,000,000 points / 100 points", "x", {}, 2};
+  for (double sample : longest.samples) longRatio.samples.push_back(sample / small.Median());
+  PrintFigure(longest);
+  Keep(longRatio);
 
   // Reported: the cost then is the painting of a chart inked from top to bottom, which the
   // plot's size bounds, not the number of points.
@@ -394,7 +520,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   std::setlocale(LC_ALL, "C");
-  if (argc == 3 && std::strcmp(argv[1], "--child-replay") == 0) return ChildReplay(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "--child-replay") == 0) {
+    return ChildReplay(argv[2], std::atoi(argv[3]));
+  }
   if (argc == 3 && std::strcmp(argv[1], "--child-startup") == 0) {
     return ChildStartup(std::atoll(argv[2]));
   }
@@ -415,6 +543,8 @@ int main(int argc, char** argv) {
     ReplayFigures(log, work);
     GnuplotFigure(log, work, g_figures.front().Median());
   }
+  if (wanted("longreplay")) LongReplayFigures(work);
+  if (wanted("navigate")) NavigationFigures();
   if (wanted("present")) PresentFigures();
   if (wanted("startup")) StartupFigure(work);
   if (wanted("identify")) IdentifyFigures(work);

@@ -35,12 +35,12 @@ struct Figure {
 
 inline void PrintFigure(const Figure& f) {
   if (f.target > 0) {
-    std::printf("%-58s %10.2f %-3s target %8.2f  ratio %5.2f  noise %4.1f%%  %s\n",
-                f.name.c_str(), f.Median(), f.unit.c_str(), f.target, f.Median() / f.target,
-                f.Noise() * 100, f.Missed() ? "MISSED" : "ok");
+    std::printf("%-58s %10.2f %-3s target %8.2f  ratio %5.2f  noise %4.1f%%  %s\n", f.name.c_str(),
+                f.Median(), f.unit.c_str(), f.target, f.Median() / f.target, f.Noise() * 100,
+                f.Missed() ? "MISSED" : "ok");
   } else {
-    std::printf("%-58s %10.2f %-3s (reported, n=%zu)\n", f.name.c_str(), f.Median(),
-                f.unit.c_str(), f.samples.size());
+    std::printf("%-58s %10.2f %-3s (reported, n=%zu)\n", f.name.c_str(), f.Median(), f.unit.c_str(),
+                f.samples.size());
   }
   std::fflush(stdout);
 }

@@ -5,5 +5,7 @@
 
 #include <string>
 
-// Writes `records` records (numbers 1..records) to `path`, readings on a slow wave.
+// Writes `records` records to `path`, readings on a slow wave. The records are numbered from
+// 1 to 999,999 and then from 1 again: a replay reads numbers of up to six digits, so a log
+// of ten million records is read as ten logs of the logger's joined one after another.
 void WriteBenchmarkLog(const std::string& path, int records);

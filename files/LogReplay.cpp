@@ -26,9 +26,10 @@ constexpr std::size_t kBlockSize = 256 * 1024;
 constexpr std::size_t kDateColumn = 30;
 constexpr std::size_t kDateLength = 10;
 
-// No log holds more points than this (a seven-digit count stops the replay), so a large
-// file that is not a log cannot make the reservation huge.
-constexpr std::size_t kMostPoints = 1'000'000;
+// Room is made at once for the points the file can hold, up to this many, so that a long
+// log is not copied as its vectors grow; a large file that is not a log cannot make the
+// reservation huge. Untouched room costs address space, not memory.
+constexpr std::size_t kMostReserved = std::size_t{1} << 25;
 constexpr std::size_t kShortestRecord = 19;  // "1\t00:00:00\t+0000.0\n"
 
 // The lines of a descriptor, read in large blocks. A line ends at LF, a CR right before the
@@ -222,7 +223,25 @@ ReplayResult Cancelled() {
   return result;
 }
 
-ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t sizeHint) {
+// Keeps the points in the result's xs and ys.
+class VectorSink final : public ReplaySink {
+ public:
+  explicit VectorSink(ReplayResult& result) : result_(result) {}
+  void Expect(std::size_t points) override {
+    result_.xs.reserve(points);
+    result_.ys.reserve(points);
+  }
+  void Take(double x, double y) override {
+    result_.xs.push_back(x);
+    result_.ys.push_back(y);
+  }
+
+ private:
+  ReplayResult& result_;
+};
+
+ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t sizeHint,
+                    ReplaySink* sink) {
   ReplayResult result;
   std::string_view line;
 
@@ -239,9 +258,9 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     }
   }
 
-  const std::size_t expected = std::min(sizeHint / kShortestRecord + 1, kMostPoints);
-  result.xs.reserve(expected);
-  result.ys.reserve(expected);
+  VectorSink vectors(result);
+  ReplaySink& points = sink != nullptr ? *sink : vectors;
+  points.Expect(std::min(sizeHint / kShortestRecord + 1, kMostReserved));
 
   double dayOffset = 0.0;
   double previousX = 0.0;
@@ -279,32 +298,51 @@ ReplayResult Replay(LineReader& reader, const std::string& name, std::size_t siz
     if (!IsTemperature(value)) {
       value = kGap;
       // Kept as logged, so that what is exported from the chart shows what the meter said.
-      result.gapReadings.emplace_back(result.xs.size(), std::string(line.substr(signColumn - 1)));
+      result.gapReadings.emplace_back(result.points, std::string(line.substr(signColumn - 1)));
     }
 
-    result.xs.push_back(x);
-    result.ys.push_back(value);
+    points.Take(x, value);
+    ++result.points;
     result.haveValue = true;
     result.lastValue = value;
   }
   return result;
 }
 
-}  // namespace
-
-ReplayResult ReadLogForReplay(int fd, const std::string& name, const ReplayProgress& progress) {
+ReplayResult ReplayFd(int fd, const std::string& name, ReplaySink* sink,
+                      const ReplayProgress& progress) {
   off_t size = 0;
   if (FileSize(fd, size) != 0 || size < 0) size = 0;  // a hint for the reservation and progress
   LineReader reader(fd, static_cast<std::uint64_t>(size), progress);
-  return Replay(reader, name, static_cast<std::size_t>(size));
+  return Replay(reader, name, static_cast<std::size_t>(size), sink);
 }
 
-ReplayResult ReadLogForReplay(const std::string& path, const ReplayProgress& progress) {
+ReplayResult ReplayPath(const std::string& path, ReplaySink* sink, const ReplayProgress& progress) {
   UniqueFd fd;
   // Not blocking on the open, and refused unless it is a regular file: a named pipe would
   // wait for a writer and /dev/zero never ends.
   const int error = OpenRegularFd(path.c_str(), O_RDONLY, 0, fd);
   if (error != 0) throw MakeLogFileError("open the log", path, error);
   // Read-only: closing cannot lose anything, so its result does not matter.
-  return ReadLogForReplay(fd.Get(), path, progress);
+  return ReplayFd(fd.Get(), path, sink, progress);
+}
+
+}  // namespace
+
+ReplayResult ReadLogForReplay(int fd, const std::string& name, const ReplayProgress& progress) {
+  return ReplayFd(fd, name, nullptr, progress);
+}
+
+ReplayResult ReadLogForReplay(const std::string& path, const ReplayProgress& progress) {
+  return ReplayPath(path, nullptr, progress);
+}
+
+ReplayResult ReadLogForReplay(int fd, const std::string& name, ReplaySink& sink,
+                              const ReplayProgress& progress) {
+  return ReplayFd(fd, name, &sink, progress);
+}
+
+ReplayResult ReadLogForReplay(const std::string& path, ReplaySink& sink,
+                              const ReplayProgress& progress) {
+  return ReplayPath(path, &sink, progress);
 }

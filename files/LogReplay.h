@@ -29,6 +29,8 @@ struct ReplayResult {
   // passed, so it never decreases; y is the reading, or NaN for a reading that holds no
   // number or one too large for a double: no temperature, a gap in the line.
   std::vector<double> xs, ys;
+  // How many points there are, in xs or given to a sink.
+  std::size_t points = 0;
   // The reading of each point that is no temperature, as the record has it from its sign
   // column on, with the point's index in xs.
   std::vector<std::pair<std::size_t, std::string>> gapReadings;
@@ -46,6 +48,16 @@ struct ReplayResult {
   bool cancelled = false;
 };
 
+// Takes the points of a replay as they are read, in place of ReplayResult's xs and ys: a viewer
+// of a long log then holds its points once, in the form it draws them.
+class ReplaySink {
+ public:
+  virtual ~ReplaySink() = default;
+  // Before the first point: at most about how many the file holds (0 when that is not known).
+  virtual void Expect(std::size_t points) = 0;
+  virtual void Take(double x, double y) = 0;
+};
+
 // Told, after each block read, how many bytes have been read and how large the file was when
 // the replay began (0 when that is not known); returns false to cancel the replay.
 using ReplayProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t fileSize)>;
@@ -59,3 +71,10 @@ ReplayResult ReadLogForReplay(const std::string& path, const ReplayProgress& pro
 // The same from an open descriptor, read from where it stands; `name` is the file named in
 // messages. The descriptor stays open.
 ReplayResult ReadLogForReplay(int fd, const std::string& name, const ReplayProgress& progress = {});
+
+// The same, giving each point to `sink` as it is read: xs and ys stay empty, and the index of
+// a gap reading counts the points given.
+ReplayResult ReadLogForReplay(const std::string& path, ReplaySink& sink,
+                              const ReplayProgress& progress = {});
+ReplayResult ReadLogForReplay(int fd, const std::string& name, ReplaySink& sink,
+                              const ReplayProgress& progress = {});

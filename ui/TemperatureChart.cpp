@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ui/DayNamingTicker.h"
 #include "ui/GappedGraph.h"
@@ -66,7 +67,11 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
 }
 
 void TemperatureChart::PrepareToDraw() {
-  const QSharedPointer<QCPGraphDataContainer> shown = line_.ForWidth(plot_->xAxis->range().size());
+  // The axis as the coming layout sets it: the plot's width now, less the margins it has.
+  const QCPAxisRect* rect = plot_->axisRect();
+  const int pixels = plot_->viewport().width() - (rect->outerRect().width() - rect->width());
+  const QCPRange view = plot_->xAxis->range();
+  const QSharedPointer<QCPGraphDataContainer> shown = line_.ForView(view.lower, view.upper, pixels);
   // QCustomPlot's own sampling folds the points of each pixel into their extremes and passes
   // over a NaN among them, joining the points on either side. The reduced copy has thinned
   // the line already and keeps every gap, so that sampling is left to lines without any.
@@ -151,14 +156,18 @@ void TemperatureChart::AddPoint(DateTime x, double y) {
 
 void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vector<double>& ys) {
   const std::size_t count = std::min(xs.size(), ys.size());
-  QVector<QCPGraphData> batch(static_cast<qsizetype>(count));
-  bool sorted = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    batch[static_cast<qsizetype>(i)] = QCPGraphData(KeyFromDateTime(xs[i]), PlottedValue(ys[i]));
-    sorted = sorted && (i == 0 || !(xs[i] < xs[i - 1]));
-    ExtendValueRange(ys[i]);
+  ChartBatch batch;
+  batch.Reserve(count);
+  for (std::size_t i = 0; i < count; ++i) batch.Add(xs[i], ys[i]);
+  AddPoints(std::move(batch));
+}
+
+void TemperatureChart::AddPoints(ChartBatch batch) {
+  if (batch.haveValues_) {
+    ExtendValueRange(batch.minValue_);
+    ExtendValueRange(batch.maxValue_);
   }
-  line_.Add(std::move(batch), sorted);
+  line_.Add(std::move(batch.points_), batch.sorted_);
 }
 
 void TemperatureChart::ExtendValueRange(double y) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "ui/ChartBatch.h"
 #include "ui/GappedGraph.h"
 #include "ui/LineEnvelope.h"
 #include "ui/LineGaps.h"
@@ -98,6 +99,8 @@ class TemperatureChart {
   // its point is kept as a NaN, where the line has a gap, and the left axis leaves it out.
   void AddPoint(DateTime x, double y);
   void AddPoints(const std::vector<double>& xs, const std::vector<double>& ys);
+  // Takes the batch's points without copying them.
+  void AddPoints(ChartBatch batch);
   void Clear();
   int PointCount() const;
   // The text of the reading behind a point that is no temperature, for what the chart

@@ -431,6 +431,54 @@ TEST_F(LogReplayTest, ReadingsAreWhatConvertReadingGives) {
   EXPECT_EQ(r.gapReadings, gaps);
 }
 
+// A sink gets the points the vectors would hold, in order, after being told how many to
+// expect; a gap's index counts the points given to it.
+TEST_F(LogReplayTest, ASinkTakesThePointsInPlaceOfTheVectors) {
+  struct Collect : ReplaySink {
+    void Expect(std::size_t points) override {
+      ++expectCalls;
+      expected = points;
+      takenBeforeExpect = xs.size();
+    }
+    void Take(double x, double y) override {
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+    int expectCalls = 0;
+    std::size_t expected = 0, takenBeforeExpect = 0;
+    std::vector<double> xs, ys;
+  };
+  std::string content = kHeader;
+  const char* const readings[] = {"+0021.5", "-0003.2", "ERR", "+0022.0", "+9e9999", "+0019.9"};
+  const char* const times[] = {"23:59:58", "23:59:59", "00:00:00",
+                               "00:00:01", "00:00:02", "00:00:03"};
+  for (std::size_t i = 0; i < std::size(readings); ++i) {
+    content += Rec(std::to_string(i + 1), times[i], readings[i]);
+  }
+  WriteFile("log.txt", content);
+
+  const ReplayResult kept = ReadLogForReplay("log.txt");
+  Collect sink;
+  const ReplayResult given = ReadLogForReplay("log.txt", sink);
+  EXPECT_TRUE(given.xs.empty());
+  EXPECT_TRUE(given.ys.empty());
+  EXPECT_EQ(given.points, kept.xs.size());
+  EXPECT_EQ(kept.points, kept.xs.size());
+  EXPECT_EQ(sink.xs, kept.xs);
+  ASSERT_EQ(sink.ys.size(), kept.ys.size());
+  for (std::size_t i = 0; i < sink.ys.size(); ++i) {
+    EXPECT_TRUE(sink.ys[i] == kept.ys[i] || (std::isnan(sink.ys[i]) && std::isnan(kept.ys[i])));
+  }
+  EXPECT_EQ(sink.expectCalls, 1);
+  EXPECT_EQ(sink.takenBeforeExpect, 0u);
+  EXPECT_GE(sink.expected, sink.xs.size());
+  EXPECT_EQ(given.gapReadings, kept.gapReadings);
+  ASSERT_EQ(given.gapReadings.size(), 2u);
+  EXPECT_EQ(given.gapReadings[0].first, 2u);
+  EXPECT_TRUE(std::isnan(sink.ys[given.gapReadings[1].first]));
+  EXPECT_EQ(given.lastValue, kept.lastValue);
+}
+
 // ---- Files that cannot be read ----
 
 TEST_F(LogReplayTest, MissingFileThrowsNamingIt) {
