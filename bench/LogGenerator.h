@@ -5,7 +5,6 @@
 
 #include <string>
 
-// Writes `records` records to `path`, readings on a slow wave. The records are numbered from
-// 1 to 999,999 and then from 1 again: a replay reads numbers of up to six digits, so a log
-// of ten million records is read as ten logs of the logger's joined one after another.
+// Writes `records` records to `path`, numbered from 1 as the logger numbers them, readings on a
+// slow wave.
 void WriteBenchmarkLog(const std::string& path, int records);

@@ -148,13 +148,17 @@ std::string_view Columns(std::string_view line, std::size_t first, std::size_t c
 }
 
 // Where a record's fields start: k = (column of the first TAB among columns 2 to 6) - 2,
-// or 5 without one. A count of seven digits or more thus puts the time in the wrong columns
-// and stops the replay; stored logs are read that way.
+// or 5 without one. The logger numbers its records on past 999,999 (a long log at two seconds
+// a reading passes that in 23 days): a count of seven digits or more, all digits up to its TAB,
+// moves the fields on with it, so the program reads back every record it wrote.
 std::size_t FieldShift(std::string_view line) {
   const std::size_t last = std::min<std::size_t>(line.size(), 6);
   for (std::size_t i = 1; i < last; ++i) {
     if (line[i] == '\t') return i - 1;
   }
+  std::size_t i = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i >= 6 && i < line.size() && line[i] == '\t') return i - 1;
   return 5;
 }
 
@@ -168,8 +172,8 @@ struct RecordFields {
 // k + 3 to k + 10, the sign in k + 12, whatever those columns hold. A time of another width
 // (the 12-hour "02:05:09 PM", or a format shorter than eight) is found by its closing TAB
 // instead: when column k + 3 starts a field that a TAB ends anywhere but in column k + 11,
-// that field is the time and the sign follows its TAB. A TAB in column k + 3 itself, as after
-// a seven-digit count, still stops the replay as it always has.
+// that field is the time and the sign follows its TAB. A TAB in column k + 3 itself stops the
+// replay.
 RecordFields FieldsOf(std::string_view line) {
   const std::size_t k = FieldShift(line);
   const std::size_t timeStart = k + 2;  // index of column k + 3
@@ -205,9 +209,8 @@ double ReadingValue(std::string_view text) {
 }
 
 // strptime lets whitespace such as a TAB stand before each number of a time. In a record that
-// means the fields are not where the count put them, as after a seven-digit count, whose TAB
-// then opens the time text: such a record is not read as a time, nor is one with another
-// control character in its time.
+// means the fields are not where the count put them, as when a TAB opens the time text: such a
+// record is not read as a time, nor is one with another control character in its time.
 bool HasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });

@@ -117,9 +117,18 @@ std::vector<ReplayCase> ReplayCases() {
        4,
        true,
        ""},
-      {"SevenDigitCountStops",
+      // The logger counts on past a million records: every record it wrote is read back.
+      {"CountsOfSevenAndEightDigits",
        kHeader + Rec("999999", "10:00:00", "+0001.0") + Rec("1000000", "10:00:01", "+0002.0") +
-           Rec("1000001", "10:00:02", "+0003.0"),
+           Rec("10000000", "10:00:02", "+0003.0"),
+       "12/11/26",
+       {{At(10, 0, 0), 1.0}, {At(10, 0, 1), 2.0}, {At(10, 0, 2), 3.0}},
+       3,
+       true,
+       ""},
+      // A long first field that is no count is no record.
+      {"LongFieldNotAllDigitsStops",
+       kHeader + Rec("999999", "10:00:00", "+0001.0") + Rec("12345x7", "10:00:01", "+0002.0"),
        "12/11/26",
        {{At(10, 0, 0), 1.0}},
        2,
@@ -762,16 +771,15 @@ TEST_F(LogReplayTest, UsTimesAreTwelveHourAndReadByTheirField) {
                {{At(23, 59, 59), 20.0}, {At(0, 0, 2, 1), -1.5}, {At(12, 0, 1, 1), 21.5}});
 }
 
-// The seven-digit count still stops the replay under a 12-hour locale, at the same columns:
-// its TAB opens the time text.
-TEST_F(LogReplayTest, SevenDigitCountStopsUnderTwelveHourTimesToo) {
+// Past the millionth record under a 12-hour locale, as the logger writes them.
+TEST_F(LogReplayTest, SevenDigitCountUnderTwelveHourTimesToo) {
   ScopedLocale locale("en_US.UTF-8");
   ASSERT_LOCALE(locale, "en_US.UTF-8");
   WriteWithTheLogger({{999999, 14, 5, 9, "+0001.0"}, {1000000, 14, 5, 10, "+0002.0"}});
   const ReplayResult r = ReadLogForReplay("qez1.txt");
-  ExpectPoints(r, {{At(14, 5, 9), 1.0}});
+  ExpectPoints(r, {{At(14, 5, 9), 1.0}, {At(14, 5, 10), 2.0}});
   EXPECT_EQ(r.recordsRead, 2);
-  EXPECT_EQ(r.error, "'\t02:05:1' is not a valid time");
+  EXPECT_EQ(r.error, "");
 }
 
 // A 24-hour log opened under a 12-hour locale stops at its first record, as before.
