@@ -35,6 +35,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/ChartNavigation.h"
 #include "ui/RS_23.h"
 #include "ui/TemperatureChart.h"
 
@@ -278,7 +279,7 @@ struct ChartWindow : WithClock, Window {
 };
 
 // Steps of the time axis as the mouse makes them, each to the chart repainted: the wheel
-// zooming in six notches (0.85 each) about a point two fifths along the view and out again,
+// zooming in six notches (ChartNavigation::kZoomStep each) about a point two fifths along the view and out again,
 // which crosses the widths where a reduced line would change its slices, then pans of a
 // tenth of the view to the right and back. Five rounds.
 // `slowest` gets the slowest step of each round, `steps` every step.
@@ -295,7 +296,7 @@ void NavigationFigure(ChartWindow& w, double lower, double upper, Figure& slowes
   };
   for (int round = 0; round < 5; ++round) {
     slowest.samples.push_back(0.0);
-    for (const double factor : {0.85, 1 / 0.85}) {
+    for (const double factor : {ChartNavigation::kZoomStep, 1 / ChartNavigation::kZoomStep}) {
       for (int notch = 0; notch < 6; ++notch) {
         timed([&] {
           const QCPRange view = plot.xAxis->range();
