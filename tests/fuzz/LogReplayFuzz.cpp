@@ -99,12 +99,21 @@ ReplayResult Expected(const std::vector<std::string_view>& lines) {
   for (std::size_t n = 2; n < lines.size(); ++n) {
     const std::string_view line = lines[n];
     ++r.recordsRead;
-    // The fields start after the count, which ends at the first TAB in columns 2 to 6.
+    // The fields start after the count, which ends at the first TAB in columns 2 to 6, or,
+    // for seven digits or more, at the TAB right after them.
     std::size_t k = 5;
+    bool found = false;
     for (std::size_t i = 1; i < std::min<std::size_t>(line.size(), 6); ++i) {
       if (line[i] == '\t') {
         k = i - 1;
+        found = true;
         break;
+      }
+    }
+    if (!found) {
+      const std::size_t digits = line.find_first_not_of("0123456789");
+      if (digits != std::string_view::npos && digits >= 6 && line[digits] == '\t') {
+        k = digits - 1;
       }
     }
     // The time is the eight columns from k + 3 and the sign is in k + 12, unless column k + 3
