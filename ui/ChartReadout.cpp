@@ -210,9 +210,7 @@ void ChartReadout::ShowMarks() {
   layer_->replot();
 }
 
-QString ChartReadout::HoverText() const {
-  return hovered_ ? hoverLabel_->text() : QString();
-}
+QString ChartReadout::HoverText() const { return hovered_ ? hoverLabel_->text() : QString(); }
 
 QString ChartReadout::DeltaText() const {
   return first_ && second_ ? DeltaReadout(*first_, *second_) : QString();

@@ -13,6 +13,7 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "ui/RS_23.h"
+#include "ui/WindowPlace.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
 
@@ -47,6 +48,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  RememberWindowPlace(*this);
   event->accept();
 }
 

@@ -62,7 +62,8 @@ void TForm1::StartMeasuring() {
   // The maximum first: the chart refuses a minimum above its maximum.
   chart_->SetBottomMaximum(clock_.Now() + kFirstWindow);
   chart_->SetBottomMinimum(clock_.Now());
-  chart_->Refresh();
+  // A view moved about the empty chart before means nothing to the measurement.
+  chart_->GiveViewBack();
 }
 
 void TForm1::HoldMeasuring() {

@@ -16,8 +16,10 @@
 #include "ui/ChartMenu.h"
 #include "ui/ChartNavigation.h"
 #include "ui/ChartReadout.h"
+#include "ui/ChartTakesRoom.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
+#include "ui/WindowPlace.h"
 
 TForm1* Form1 = nullptr;
 
@@ -73,7 +75,12 @@ void TForm1::ApplyDesign() {
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
   OpenDialog1->setSizeGripEnabled(true);
 
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The window opens at its design size and may grow, never shrink below it; the chart takes
+  // the room it gains.
+  centralwidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  layout()->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(layout()->minimumSize());
+  new ChartTakesRoom(centralwidget, Chart1);
 }
 
 void TForm1::BindEvents() {
@@ -200,8 +207,9 @@ void TForm1::ShowCaption() {
 
 void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
+  if (placed_) return;
+  placed_ = true;
+  if (RestoreWindowPlace(*this)) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());

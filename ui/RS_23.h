@@ -141,7 +141,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   bool endRequested_ = false;
   bool endBySignal_ = false;
   bool ended_ = false;
-  bool centred_ = false;
+  // Put where it was at the last end, or centred, at its first showing.
+  bool placed_ = false;
   QString caption_;
   // The port path of a meter whose device has gone, empty while it is there.
   QString meterGone_;

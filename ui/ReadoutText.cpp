@@ -13,8 +13,7 @@ namespace {
 QString Value(double value) {
   double rounded = std::round(value * 100.0) / 100.0;
   if (rounded == 0.0) rounded = 0.0;  // never "-0"
-  return QString::number(rounded, 'f', 2)
-      .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+  return QString::number(rounded, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 bool IsTemperature(const ChartPoint& point) { return std::isfinite(point.y); }
@@ -25,7 +24,7 @@ QString PointReadout(const ChartPoint& point, DateTime dayZero) {
   const DateTime at = point.x + dayZero;
   const QString when = QString::fromLocal8Bit(FormatShortDate(at)) + ' ' +
                        QString::fromLocal8Bit(FormatLongTime(at));
-  const QString what = IsTemperature(point) ? Value(point.y)
+  const QString what = IsTemperature(point)   ? Value(point.y)
                        : point.text.isEmpty() ? QStringLiteral("no temperature")
                                               : point.text;
   return when + '\n' + what;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,9 @@ class LoggerFixture : public testing::Test {
   // first, then the clock and the meters it used, then the port list is put back, and the
   // folder goes last.
   TempWorkDir dir;
+  // The user's configuration folder, apart from the working folder: where the window keeps
+  // its place and size.
+  QTemporaryDir config;
 
  private:
   ScopedPortList ports_;

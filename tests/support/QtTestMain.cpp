@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
 
@@ -9,6 +11,10 @@ int main(int argc, char** argv) {
   // Headless unless the caller chose a platform (make test sets offscreen as well).
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  // Never the user's own configuration: what a test window remembers stays in the test's
+  // folders.
+  QTemporaryDir config;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
   // Dates and times in the tests' expectations are those of the C locale unless a test
   // switches locale itself.
   std::setlocale(LC_ALL, "C");

@@ -51,8 +51,8 @@ class ChartInteraction : public LoggerFixture {
       const int second = kFirstSecond + i * kStep;
       char record[64];
       if (i == kNoNumber) {
-        std::snprintf(record, sizeof record, "%d\t%02d:%02d:%02d\t ERR\r\n", i + 1,
-                      second / 3600, second / 60 % 60, second % 60);
+        std::snprintf(record, sizeof record, "%d\t%02d:%02d:%02d\t ERR\r\n", i + 1, second / 3600,
+                      second / 60 % 60, second % 60);
       } else {
         std::snprintf(record, sizeof record, "%d\t%02d:%02d:%02d\t+%06.1f\r\n", i + 1,
                       second / 3600, second / 60 % 60, second % 60, ValueOf(i));
@@ -86,8 +86,8 @@ class ChartInteraction : public LoggerFixture {
   QPoint Middle() { return Plot().axisRect()->rect().center(); }
 
   void Wheel(QPoint at, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWheelEvent wheel(at, Plot().mapToGlobal(at), QPoint(), QPoint(0, notches * 120),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, Plot().mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&Plot(), &wheel);
   }
   void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -233,8 +233,7 @@ TEST_F(ChartInteraction, KeysZoomAndPanAndHomeGivesTheViewBack) {
       EXPECT_NEAR(Time().size(), time.size() * c.timeSize, 1e-3) << what;
       EXPECT_NEAR(Time().center(), time.center() + time.size() * c.timeShift, 1e-3) << what;
       EXPECT_NEAR(Values().size(), values.size() * c.valueSize, 1e-6) << what;
-      EXPECT_NEAR(Values().center(), values.center() + values.size() * c.valueShift, 1e-6)
-          << what;
+      EXPECT_NEAR(Values().center(), values.center() + values.size() * c.valueShift, 1e-6) << what;
       EXPECT_TRUE(form->Chart().UserView()) << what;
     }
     Key(target, Qt::Key_Home);
@@ -257,7 +256,10 @@ TEST_F(ChartInteraction, WhileMeasuringAMovedViewStaysAndTheMenuFollowsLiveAgain
   AddMeter();
   StartWindow();
   form->CheckBox1->setChecked(true);
+  Wheel(Middle(), 1);
+  ASSERT_TRUE(form->Chart().UserView());
   ASSERT_TRUE(ConnectAndMeasure());
+  EXPECT_FALSE(form->Chart().UserView()) << "measuring starts on its own time window";
   ASSERT_TRUE(AwaitSamples(3));
   Settle();
   Wheel(Middle(), 3);

@@ -1,11 +1,11 @@
 // The read-out's texts: a point's date, time and value, and the difference between two.
-#include "ui/ReadoutText.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 #include <limits>
+
+#include "ui/ReadoutText.h"
 
 namespace {
 
