@@ -16,6 +16,7 @@
 #include "ui/ChartMenu.h"
 #include "ui/ChartNavigation.h"
 #include "ui/ChartReadout.h"
+#include "ui/MenuKeys.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 
@@ -94,6 +95,7 @@ void TForm1::BindEvents() {
   bind(Drukuj1, &QAction::triggered, &TForm1::Drukuj1Click);
   bind(Oprogramie1, &QAction::triggered, &TForm1::Oprogramie1Click);
   bind(Otwrz1, &QAction::triggered, &TForm1::Otwrz1Click);
+  GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1);
   bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
   mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);
