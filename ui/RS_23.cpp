@@ -17,6 +17,7 @@
 #include "ui/ChartNavigation.h"
 #include "ui/ChartReadout.h"
 #include "ui/ChartTakesRoom.h"
+#include "ui/MenuKeys.h"
 #include "ui/ProgramVersion.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowPlace.h"
@@ -101,6 +102,7 @@ void TForm1::BindEvents() {
   bind(Drukuj1, &QAction::triggered, &TForm1::Drukuj1Click);
   bind(Oprogramie1, &QAction::triggered, &TForm1::Oprogramie1Click);
   bind(Otwrz1, &QAction::triggered, &TForm1::Otwrz1Click);
+  GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1);
   bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
   mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);

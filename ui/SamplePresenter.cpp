@@ -13,7 +13,8 @@
 #include "core/LoggerState.h"
 #include "core/WindowLength.h"
 #include "ui/AlarmLevel.h"
-#include "ui/ColorBox.h"
+#include "ui/DisplayColours.h"
+#include "ui/PaletteFollower.h"
 #include "ui/StaleReading.h"
 #include "ui/TemperatureChart.h"
 #include "ui/TimeWindow.h"
@@ -23,9 +24,12 @@ TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart&
     : fields_(fields),
       chart_(chart),
       high_(fields.Edit4, QStringLiteral("High alarm threshold"), reportError),
-      low_(fields.Edit5, QStringLiteral("Low alarm threshold"), reportError),
-      background_(ColorFromTColor(TColors::Silver)),
-      text_(ColorFromTColor(TColors::WindowText)) {}
+      low_(fields.Edit5, QStringLiteral("Low alarm threshold"), reportError) {
+  ApplyDisplayColours();
+  // A palette changed while the program runs (a dark desktop theme chosen) must not leave the
+  // digits in a colour that no longer reads on the display.
+  new PaletteFollower(fields_.Edit3, [this] { ApplyDisplayColours(); });
+}
 
 void TSamplePresenter::UpdateTimeWindow(DateTime now) {
   std::optional<int32_t> floatingMinutes;
@@ -78,9 +82,9 @@ void TSamplePresenter::EvaluateAlarm(double value) {
     ApplyDisplayColours();
     return;
   }
-  const AlarmLook look = AlarmLookOf(*level);
-  SetDisplayColours(ColorFromTColor(look.background), ColorFromTColor(look.text));
-  fields_.Label6->setVisible(look.alarmShown);
+  level_ = *level;
+  ApplyDisplayColours();
+  fields_.Label6->setVisible(AlarmLookOf(level_).alarmShown);
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {
@@ -88,15 +92,19 @@ void TSamplePresenter::ShowReadingStale(bool stale) {
   ApplyDisplayColours();
 }
 
-void TSamplePresenter::SetDisplayColours(QColor background, QColor text) {
-  background_ = background;
-  text_ = text;
-  ApplyDisplayColours();
+QColor TSamplePresenter::DisplayBackground() const {
+  return fields_.Edit3->palette().color(QPalette::Base);
+}
+
+QColor TSamplePresenter::DisplayText() const {
+  return fields_.Edit3->palette().color(QPalette::Text);
 }
 
 void TSamplePresenter::ApplyDisplayColours() {
   QPalette palette = fields_.Edit3->palette();
-  palette.setColor(QPalette::Base, background_);
-  palette.setColor(QPalette::Text, stale_ ? DimmedText(text_, background_) : text_);
+  const DisplayColours colours = DisplayColoursOf(level_, palette);
+  palette.setColor(QPalette::Base, colours.background);
+  palette.setColor(QPalette::Text,
+                   stale_ ? DimmedText(colours.text, colours.background) : colours.text);
   fields_.Edit3->setPalette(palette);
 }

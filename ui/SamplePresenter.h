@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/DateTime.h"
+#include "ui/AlarmLevel.h"
 #include "ui/AlarmThreshold.h"
 
 class QCheckBox;
@@ -53,21 +54,25 @@ class TSamplePresenter {
   // number counts with its last valid value; the bad text is reported once.
   void EvaluateAlarm(double value);
 
+  // The display's colours as they are set now.
+  QColor DisplayBackground() const;
+  QColor DisplayText() const;
+
   // The reading shown is old: the meter has not answered since. Its digits are dimmed until
   // the next reading arrives; the display's colours are otherwise those of that reading.
   void ShowReadingStale(bool stale);
   bool ReadingStale() const { return stale_; }
 
  private:
-  void SetDisplayColours(QColor background, QColor text);
+  // Sets both of the display's colours, for its state and the palette around it; run again
+  // whenever that palette changes.
   void ApplyDisplayColours();
 
   SampleFields fields_;
   TemperatureChart& chart_;
   AlarmThreshold high_;
   AlarmThreshold low_;
-  QColor background_;
-  QColor text_;
+  AlarmLevel level_ = AlarmLevel::None;
   bool stale_ = false;
   // The earliest sample time since measuring started, which a clock set back can put before
   // the start of measuring.

@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "ui/ChartPaper.h"
 #include "ui/DayNamingTicker.h"
 #include "ui/GappedGraph.h"
 #include "ui/ThresholdLines.h"
@@ -37,6 +38,7 @@ double KeyFromDateTime(DateTime value) { return (value - kUnixEpochDateTime) * 8
 DateTime DateTimeFromKey(double key) { return key / 86400.0 + kUnixEpochDateTime; }
 
 TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
+  PutChartOnPaper(*plot_);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->legend->setVisible(false);
