@@ -19,7 +19,8 @@ for _ in $(seq 50); do grep -q ready "$work/metersim.out" && break; sleep 0.1; d
 echo "screenshots: measuring $samples samples, about $((samples * 2)) s"
 cd "$work"
 shoot() {
-  LC_ALL=en_GB.UTF-8 TEMPLOGGER_PORTS="$work/meter" QT_QPA_PLATFORM=xcb \
+  # A configuration of its own: no window opens where the user last left theirs.
+  XDG_CONFIG_HOME="$work/config" LC_ALL=en_GB.UTF-8 TEMPLOGGER_PORTS="$work/meter" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1280x1024x24" "$build/take_screenshots" "$@"
 }
 shoot measuring "$out" "$samples"

@@ -82,7 +82,8 @@ program=$root/usr/bin/templogger
 [ "$("$program" --version)" = "templogger $version" ] || fail "templogger --version printed '$("$program" --version)'"
 work=$scratch/work
 mkdir "$work"
-(cd "$work" && QT_QPA_PLATFORM=offscreen TEMPLOGGER_PORTS=/nonexistent/port exec "$program" \
+(cd "$work" && XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=offscreen \
+  TEMPLOGGER_PORTS=/nonexistent/port exec "$program" \
   >"$scratch/program.out" 2>&1) &
 pid=$!
 for _ in $(seq 100); do

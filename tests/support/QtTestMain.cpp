@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <clocale>
@@ -12,9 +13,10 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   // Never the user's own configuration: what a test window remembers stays in the test's
-  // folders.
+  // folders, and so does what the programs it starts remember.
   QTemporaryDir config;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+  setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
   // Dates and times in the tests' expectations are those of the C locale unless a test
   // switches locale itself.
   std::setlocale(LC_ALL, "C");
