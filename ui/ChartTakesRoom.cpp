@@ -1,4 +1,4 @@
-// The chart grows with the window.
+// The chart grows and shrinks with the window.
 #include "ui/ChartTakesRoom.h"
 
 #include <QEvent>
@@ -13,6 +13,7 @@ ChartTakesRoom::ChartTakesRoom(QWidget* client, QWidget* chart)
       // the client has before it is first laid out.
       rightMargin_(client->minimumWidth() - chart->geometry().right() - 1),
       bottomMargin_(client->minimumHeight() - chart->geometry().bottom() - 1) {
+  client_->setMinimumHeight(topLeft_.y() + kLeastChartHeight + bottomMargin_);
   client_->installEventFilter(this);
 }
 

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 
 namespace {
@@ -119,4 +121,27 @@ void TColorBox::SetSelected(int32_t value) {
     index = extra_;
   }
   setCurrentIndex(index);
+}
+
+void TColorBox::paintEvent(QPaintEvent* /*event*/) {
+  QStylePainter painter(this);
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  option.currentText.clear();
+  option.currentIcon = QIcon();
+  // The box's frame from the style, its arrow drawn narrow at the right and the colour in all
+  // the rest: the style's own arrow button would take most of this narrow box.
+  option.subControls = QStyle::SC_ComboBoxFrame;
+  painter.drawComplexControl(QStyle::CC_ComboBox, option);
+  const QRect inside = rect().adjusted(3, 3, -3, -3);
+  const int arrowWidth = std::min(9, inside.width() / 3);
+  QStyleOption arrow(option);
+  arrow.rect = QRect(inside.right() - arrowWidth + 1, inside.top(), arrowWidth, inside.height());
+  painter.drawPrimitive(QStyle::PE_IndicatorArrowDown, arrow);
+  if (currentIndex() < 0) return;
+  const QRect swatch = inside.adjusted(0, 0, -arrowWidth - 2, 0);
+  painter.fillRect(swatch, ColorFromTColor(Selected()));
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+  painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

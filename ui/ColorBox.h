@@ -36,6 +36,11 @@ class TColorBox : public QComboBox {
   // made from code anywhere in this program, this signals no user change.
   void SetSelected(int32_t value);
 
+ protected:
+  // The closed box shows the colour itself over the whole of its field: at the box's narrow
+  // width an item's swatch and name would leave a sliver of colour.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   // The item of a colour from outside the list, or -1.
   int extra_ = -1;

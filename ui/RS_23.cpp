@@ -3,9 +3,7 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QPrinter>
-#include <QScreen>
 #include <QSocketNotifier>
 
 #include "core/AcquisitionWorker.h"
@@ -19,6 +17,7 @@
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/ProgramVersion.h"
+#include "ui/TextsFit.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowPlace.h"
 
@@ -40,6 +39,7 @@ TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
   ApplyDesign();
   BindEvents();
   Guarded([this] { FormCreate(this); });
+  WidenCrampedCaptions(*centralwidget);
 }
 
 TForm1::~TForm1() {
@@ -76,12 +76,13 @@ void TForm1::ApplyDesign() {
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
   OpenDialog1->setSizeGripEnabled(true);
 
-  // The window opens at its design size and may grow, never shrink below it; the chart takes
-  // the room it gains.
+  // The window opens at its design size and may grow, never narrower than the design; the
+  // chart takes the room it gains, and gives up height on a screen too small for the design.
   centralwidget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   layout()->setSizeConstraint(QLayout::SetMinimumSize);
-  resize(layout()->minimumSize());
+  const QSize design = layout()->totalMinimumSize();
   new ChartTakesRoom(centralwidget, Chart1);
+  resize(design);
 }
 
 void TForm1::BindEvents() {
@@ -211,12 +212,8 @@ void TForm1::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (placed_) return;
   placed_ = true;
-  if (RestoreWindowPlace(*this)) return;
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  if (!RestoreWindowPlace(*this)) CentreOnScreen(*this);
+  KeepOnScreen(*this);
 }
 
 void TForm1::CheckBox1Click(QObject* /*sender*/) {

@@ -10,3 +10,9 @@ void RememberWindowPlace(const QWidget& window);
 // Puts the window where it was, wholly on a screen; false, leaving it alone, when no place was
 // kept or what was kept cannot be read.
 bool RestoreWindowPlace(QWidget& window);
+// Centres the window on the primary screen, as it opens the first time.
+void CentreOnScreen(QWidget& window);
+// Makes the whole window, its frame included, lie on the screen it is on: too tall or too
+// wide for the screen's free area, it gives up what its minimum size lets it; then it moves
+// in, its title bar and menu first should it still be larger than the screen.
+void KeepOnScreen(QWidget& window);

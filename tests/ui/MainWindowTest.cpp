@@ -181,7 +181,12 @@ TEST_F(MainWindow, GeometryParentsAndTabOrder) {
   for (const Place& p : places) {
     const std::string name = p.control->objectName().toStdString();
     EXPECT_EQ(p.control->parentWidget(), p.parent) << name;
-    EXPECT_EQ(p.control->geometry(), p.rect) << name;
+    // A caption the design's width would cut widens its control to the right (the fit tests
+    // say by how much); the rest is exactly as designed.
+    const QRect is = p.control->geometry();
+    EXPECT_EQ(is.topLeft(), p.rect.topLeft()) << name;
+    EXPECT_EQ(is.height(), p.rect.height()) << name;
+    EXPECT_GE(is.width(), p.rect.width()) << name;
   }
   form->show();
   EXPECT_EQ(client->size(), QSize(625, 465));

@@ -1,7 +1,7 @@
 // The window opens at its design size and grows when its edge is dragged: the chart takes all
-// the room, the top panel stays as designed, the window never shrinks below the design, offers
-// no maximise button, and opens again where and as large as it was left, without a byte of the
-// settings file changing.
+// the room, the top panel stays as designed, the window is never narrower than the design and
+// shorter only by what the chart can give up, offers no maximise button, and opens again
+// where and as large as it was left, without a byte of the settings file changing.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -15,6 +15,7 @@
 
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/WholeFile.h"
+#include "ui/ChartTakesRoom.h"
 #include "ui/RS_23.h"
 
 namespace {
@@ -54,10 +55,13 @@ TEST_F(WindowGrows, TheChartTakesTheRoomAndTheTopPanelStays) {
   EXPECT_EQ(form->Chart1->axisRect()->width() > 625, true) << "the plot itself is wider";
   EXPECT_EQ(TopPanel(), panel) << "the top panel as designed";
 
-  // Never smaller than the design.
+  // Never narrower than the design; shorter only by the chart's giving up height, down to its
+  // least, the top panel as designed all the while.
   DragTo(QSize(300, 200));
-  EXPECT_EQ(form->centralWidget()->size(), design);
-  EXPECT_EQ(form->Chart1->geometry(), QRect(0, 104, 625, 361));
+  EXPECT_EQ(form->centralWidget()->size(),
+            QSize(625, 104 + ChartTakesRoom::kLeastChartHeight));
+  EXPECT_EQ(form->Chart1->geometry(), QRect(0, 104, 625, ChartTakesRoom::kLeastChartHeight));
+  EXPECT_EQ(TopPanel(), panel);
 }
 
 TEST_F(WindowGrows, ItOpensAgainAsLargeAsItWasLeftAndTheSettingsFileStays) {
