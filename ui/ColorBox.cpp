@@ -69,12 +69,16 @@ QColor SystemColour(int index) {
 // The popup list is wider than the narrow box, so that the names can be read.
 constexpr int kListWidth = 140;
 
+// Drawn at the screen's resolution, so that it stays sharp on a scaled desktop.
 QIcon Swatch(const QColor& colour) {
-  QPixmap pixmap(16, 10);
+  const qreal ratio = qApp->devicePixelRatio();
+  QPixmap pixmap(QSize(16, 10) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
   pixmap.fill(colour);
   QPainter painter(&pixmap);
-  painter.setPen(Qt::black);
-  painter.drawRect(0, 0, pixmap.width() - 1, pixmap.height() - 1);
+  painter.setPen(QPen(Qt::black, 0));
+  painter.drawRect(QRectF(0, 0, 16, 10).adjusted(0.5 / ratio, 0.5 / ratio, -0.5 / ratio,
+                                                  -0.5 / ratio));
   return QIcon(pixmap);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ui/ChartPaper.h"
+#include "ui/ChartSharpness.h"
 #include "ui/DayNamingTicker.h"
 #include "ui/GappedGraph.h"
 #include "ui/ThresholdLines.h"
@@ -39,6 +40,7 @@ DateTime DateTimeFromKey(double key) { return key / 86400.0 + kUnixEpochDateTime
 
 TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   PutChartOnPaper(*plot_);
+  new ChartSharpness(*plot_);
   plot_->setPlottingHint(QCP::phFastPolylines, true);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->legend->setVisible(false);

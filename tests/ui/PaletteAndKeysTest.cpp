@@ -1,6 +1,7 @@
 // The window under light and dark palettes, as painted: the display's digits read in every
-// state, the chart and what is printed or exported from it stay dark on white; and the File
-// menu's keys run its commands on the real window, and nothing while the command is disabled.
+// state, the chart and what is printed (to a real PDF) or exported from it stay dark on white;
+// and the File menu's keys run its commands on the real window, and nothing while the command
+// is disabled.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QPrinter>
+#include <QProcess>
 #include <QtTest/QTest>
 #include <map>
 
@@ -171,6 +173,29 @@ TEST_F(PaletteAndKeys, ExportedPictureIsDarkOnWhiteUnderADarkPalette) {
   const QImage picture(name);
   ASSERT_FALSE(picture.isNull());
   const Painted painted = PaintedColours(picture);
+  EXPECT_EQ(painted.background, QColor(Qt::white));
+  EXPECT_EQ(painted.text, QColor(Qt::black));
+}
+
+TEST_F(PaletteAndKeys, PrintoutIsBlackOnWhiteUnderADarkPalette) {
+  QApplication::setPalette(DarkPalette());
+  StartWindow();
+  const std::string pdf = dir.File("printed.pdf");
+  dialogs.printAnswer = true;
+  dialogs.preparePrinter = [&](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+  };
+  form->Drukuj1->trigger();
+  const std::string png = dir.File("page");
+  ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+                               QString::fromStdString(png)}),
+            0);
+  const QImage page(QString::fromStdString(png + ".png"));
+  ASSERT_FALSE(page.isNull());
+  const Painted painted = PaintedColours(page);
   EXPECT_EQ(painted.background, QColor(Qt::white));
   EXPECT_EQ(painted.text, QColor(Qt::black));
 }
