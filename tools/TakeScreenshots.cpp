@@ -1,11 +1,14 @@
 // Takes the pictures of the README with the real program: the window while measuring a
 // simulated meter, with a day's log opened again, the printed chart as a PDF, and the day
-// explored (zoomed, measured, read out). Run by
-// tools/screenshots.sh, under xvfb-run, from a scratch working directory whose port list
-// (TEMPLOGGER_PORTS) holds the simulator's link.
+// explored (zoomed, measured, read out). Run by tools/screenshots.sh, under xvfb-run, from a
+// scratch working directory whose port list (TEMPLOGGER_PORTS) holds the simulator's link.
 //
-//   take_screenshots measuring OUTDIR SAMPLES
-//   take_screenshots replay OUTDIR
+//   take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES
+//   take_screenshots [--dark] [--suffix S] replay OUTDIR
+//
+// --dark gives the application a dark palette, as a desktop with a dark theme does. With
+// --suffix, the window's picture is named screenshot-MODE<S>.png, and a replay is neither
+// printed nor explored. The scale is QT_SCALE_FACTOR's.
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -76,6 +79,21 @@ void RunFor(int ms) {
   RunUntil([] { return false; }, ms);
 }
 
+// A desktop's dark theme: light text on dark grey, as the common dark themes have it.
+QPalette DarkPalette() {
+  QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2D, 0x2D, 0x2D));
+  dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+  dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+  dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+  }
+  return dark;
+}
+
 void Save(QWidget& window, const QString& path) {
   RunFor(300);
   if (!window.grab().save(path)) {
@@ -107,7 +125,7 @@ void WriteDayLog(const QString& path) {
 
 // The window while measuring: the chart shown, and the alarm set so that the simulated
 // meter's rising reading reaches its high threshold.
-int Measuring(const QDir& out, int samples) {
+int Measuring(const QDir& out, const QString& suffix, int samples) {
   SystemClock clock;
   AnsweringDialogs dialogs;
   const auto form = StartLogger(dialogs, clock);
@@ -125,7 +143,7 @@ int Measuring(const QDir& out, int samples) {
     std::fprintf(stderr, "take_screenshots: the meter stopped answering\n");
     return 1;
   }
-  Save(*form, out.filePath(QStringLiteral("screenshot-measuring.png")));
+  Save(*form, out.filePath(QStringLiteral("screenshot-measuring%1.png").arg(suffix)));
   form->OpenComm->click();
   RunUntil([&] { return form->Plik1->isEnabled(); }, 10000);
   return 0;
@@ -166,7 +184,7 @@ void Explore(TForm1& form) {
 
 // A day's log opened again in a fresh window (Open is there only before measuring), printed,
 // then explored.
-int Replay(const QDir& out) {
+int Replay(const QDir& out, const QString& suffix) {
   SystemClock clock;
   AnsweringDialogs dialogs;
   const auto form = StartLogger(dialogs, clock);
@@ -174,7 +192,8 @@ int Replay(const QDir& out) {
   dialogs.logToOpen = QDir::current().filePath(QStringLiteral("workshop-day.txt"));
   WriteDayLog(dialogs.logToOpen);
   form->Otwrz1->trigger();
-  Save(*form, out.filePath(QStringLiteral("screenshot-replay.png")));
+  Save(*form, out.filePath(QStringLiteral("screenshot-replay%1.png").arg(suffix)));
+  if (!suffix.isEmpty()) return 0;
   dialogs.pdf = out.filePath(QStringLiteral("printed-chart.pdf"));
   form->Drukuj1->trigger();
   std::printf("wrote %s\n", qPrintable(dialogs.pdf));
@@ -186,17 +205,27 @@ int Replay(const QDir& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (!((mode == QStringLiteral("measuring") && argc == 4) ||
-        (mode == QStringLiteral("replay") && argc == 3))) {
+  QApplication app(argc, argv);
+  QStringList args = QApplication::arguments().mid(1);
+  const bool dark = args.removeAll(QStringLiteral("--dark")) > 0;
+  QString suffix;
+  if (const qsizetype at = args.indexOf(QStringLiteral("--suffix"));
+      at >= 0 && at + 1 < args.size()) {
+    suffix = args.takeAt(at + 1);
+    args.removeAt(at);
+  }
+  const QString mode = args.value(0);
+  if (!((mode == QStringLiteral("measuring") && args.size() == 3) ||
+        (mode == QStringLiteral("replay") && args.size() == 2))) {
     std::fprintf(stderr,
-                 "usage: take_screenshots measuring OUTDIR SAMPLES\n"
-                 "       take_screenshots replay OUTDIR\n");
+                 "usage: take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES\n"
+                 "       take_screenshots [--dark] [--suffix S] replay OUTDIR\n");
     return 2;
   }
-  QApplication app(argc, argv);
+  if (dark) QApplication::setPalette(DarkPalette());
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
-  const QDir out(QString::fromLocal8Bit(argv[2]));
-  return mode == QStringLiteral("measuring") ? Measuring(out, std::atoi(argv[3])) : Replay(out);
+  const QDir out(args[1]);
+  return mode == QStringLiteral("measuring") ? Measuring(out, suffix, args[2].toInt())
+                                             : Replay(out, suffix);
 }

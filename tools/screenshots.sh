@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures again: the window while measuring a simulated P-310 meter,
-# with a day's log opened again, the printed chart as a PNG, and the day zoomed and read out.
+# with a day's log opened again, the printed chart as a PNG, and the day zoomed and read out;
+# then the window measuring under a dark desktop theme, and the day opened again at twice the
+# scale.
 # Runs the real program under xvfb-run, in a scratch directory, with the British date and time
 # formats.
 #
@@ -16,15 +18,18 @@ trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null || true; rm -rf "$work"' EXIT
 sim=$!
 for _ in $(seq 50); do grep -q ready "$work/metersim.out" && break; sleep 0.1; done
 
-echo "screenshots: measuring $samples samples, about $((samples * 2)) s"
+echo "screenshots: measuring $samples samples twice, about $((samples * 4)) s"
 cd "$work"
 shoot() {
   # A configuration of its own: no window opens where the user last left theirs.
+  rm -rf "$work/config"
   XDG_CONFIG_HOME="$work/config" LC_ALL=en_GB.UTF-8 TEMPLOGGER_PORTS="$work/meter" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/take_screenshots" "$@"
+    xvfb-run -a -s "-screen 0 ${screen:-1280x1024}x24" "$build/take_screenshots" "$@"
 }
 shoot measuring "$out" "$samples"
 shoot replay "$out"
 pdftoppm -png -r 60 -singlefile "$out/printed-chart.pdf" "$out/screenshot-printed"
 rm "$out/printed-chart.pdf"
-echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring}.png"
+shoot --dark --suffix -dark measuring "$out" "$samples"
+QT_SCALE_FACTOR=2 screen=2560x2048 shoot --suffix -2x replay "$out"
+echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring,measuring-dark,replay-2x}.png"

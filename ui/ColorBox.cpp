@@ -77,8 +77,8 @@ QIcon Swatch(const QColor& colour) {
   pixmap.fill(colour);
   QPainter painter(&pixmap);
   painter.setPen(QPen(Qt::black, 0));
-  painter.drawRect(QRectF(0, 0, 16, 10).adjusted(0.5 / ratio, 0.5 / ratio, -0.5 / ratio,
-                                                  -0.5 / ratio));
+  painter.drawRect(
+      QRectF(0, 0, 16, 10).adjusted(0.5 / ratio, 0.5 / ratio, -0.5 / ratio, -0.5 / ratio));
   return QIcon(pixmap);
 }
 
@@ -145,7 +145,7 @@ void TColorBox::paintEvent(QPaintEvent* /*event*/) {
   if (currentIndex() < 0) return;
   const QRect swatch = inside.adjusted(0, 0, -arrowWidth - 2, 0);
   painter.fillRect(swatch, ColorFromTColor(Selected()));
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

@@ -25,10 +25,9 @@ TEST_F(HighDpi, TheWindowOpensWhollyOnTheScreen) {
   QApplication::processEvents();
   const QRect screen = Screen();
   const QRect window = form->frameGeometry();
-  EXPECT_TRUE(screen.contains(window)) << "the window at " << window.x() << "," << window.y()
-                                       << " " << window.width() << "x" << window.height()
-                                       << " on a screen of " << screen.width() << "x"
-                                       << screen.height();
+  EXPECT_TRUE(screen.contains(window))
+      << "the window at " << window.x() << "," << window.y() << " " << window.width() << "x"
+      << window.height() << " on a screen of " << screen.width() << "x" << screen.height();
   QCustomPlot& chart = *form->Chart1;
   EXPECT_EQ(chart.width(), 625);
   if (screen.height() >= kDesign.height() + 40) {

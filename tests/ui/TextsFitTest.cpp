@@ -110,8 +110,8 @@ class TextsFit : public LoggerFixture {
       for (const QString& text : texts) {
         const double need = TextWidth(*widget, text);
         if (need > room.width() || height > room.height() + 1) {
-          cramped.push_back({widget->objectName().toStdString(), text.toStdString(), need,
-                             room.width()});
+          cramped.push_back(
+              {widget->objectName().toStdString(), text.toStdString(), need, room.width()});
         }
       }
     }
@@ -157,7 +157,8 @@ TEST_F(TextsFit, OnlyCrampedControlsGrowAndByJustEnough) {
     ++grown;
     EXPECT_GT(is.width(), was.width()) << name;
     double widest = 0;
-    for (const QString& text : texts.at(widget)) widest = std::max(widest, TextWidth(*widget, text));
+    for (const QString& text : texts.at(widget))
+      widest = std::max(widest, TextWidth(*widget, text));
     EXPECT_LT(TextRoom(*widget).width() - 1, widest) << name << ": a pixel narrower would do";
     EXPECT_TRUE(widget->parentWidget()->rect().contains(is)) << name;
     for (QObject* child : widget->parentWidget()->children()) {

@@ -58,8 +58,7 @@ TEST_F(WindowGrows, TheChartTakesTheRoomAndTheTopPanelStays) {
   // Never narrower than the design; shorter only by the chart's giving up height, down to its
   // least, the top panel as designed all the while.
   DragTo(QSize(300, 200));
-  EXPECT_EQ(form->centralWidget()->size(),
-            QSize(625, 104 + ChartTakesRoom::kLeastChartHeight));
+  EXPECT_EQ(form->centralWidget()->size(), QSize(625, 104 + ChartTakesRoom::kLeastChartHeight));
   EXPECT_EQ(form->Chart1->geometry(), QRect(0, 104, 625, ChartTakesRoom::kLeastChartHeight));
   EXPECT_EQ(TopPanel(), panel);
 }
