@@ -9,10 +9,14 @@
 #include <memory>
 #include <string>
 
+#include "app/Startup.h"
+#include "app/UnattendedStart.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
+#include "tests/support/LoggerFixture.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
+#include "ui/UnattendedDialogs.h"
 
 using templogger::test::MeterSim;
 
@@ -101,6 +105,68 @@ TEST(UnattendedStart, AMeterThatComesLaterIsFoundByTheNextScan) {
       << program.Errors().toStdString();
   EXPECT_EQ(Records(work)[0].substr(Records(work)[0].size() - 8), "\t+0021.5");
   EXPECT_TRUE(program.Running());
+}
+
+// The window of an unattended start, as the program builds it, with the fixture's scripted
+// dialogs behind the unattended ones: what reaches them is what a person would have seen.
+class UnattendedWindow : public LoggerFixture {
+ protected:
+  TForm1& StartUnattended(bool measure) {
+    form = StartLogger(unattended, TheClock());
+    start = std::make_unique<UnattendedStart>(*form, unattended, measure);
+    start->Begin();
+    return *form;
+  }
+  QString Caption() const { return form->windowTitle(); }
+
+  // Members of this class outlive the window, which the fixture closes in TearDown.
+  std::unique_ptr<UnattendedStart> start;
+  UnattendedDialogs unattended{dialogs, [this](const QString& line) {
+                                 if (start) start->Note(line);
+                               }};
+};
+
+TEST_F(UnattendedWindow, NoMeterIsToldInTheCaptionAndNoBoxWaits) {
+  SetPorts("/nonexistent/meter");
+  StartUnattended(true);
+  const QString before = Caption();
+  ASSERT_TRUE(
+      WaitUntil([&] { return Caption().contains(QStringLiteral("no meter found")); }, kPatienceMs))
+      << Caption().toStdString();
+  EXPECT_EQ(Caption(), before + QStringLiteral("  -  no meter found; the next scan is in 60 "
+                                               "seconds"));
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text.toStdString();
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Connect"));
+  EXPECT_FALSE(unattended.Attended());
+  EXPECT_EQ(start->RescanMs(), 60 * 1000);
+}
+
+TEST_F(UnattendedWindow, ConnectAloneFindsTheMeterAndLeavesMeasuringToAPerson) {
+  UseFakeClock(kMeterShare);
+  AddMeter();
+  StartUnattended(false);
+  const QString before = Caption();
+  ASSERT_TRUE(WaitUntil([&] { return unattended.Attended(); }, kPatienceMs));
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Measure"));
+  // The model's box was told, not shown, and the caption is the window's own again.
+  EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown[0].text.toStdString();
+  EXPECT_EQ(Caption(), before);
+  // From now on a person is there: the window's boxes are shown again.
+  EXPECT_TRUE(Measure());
+  ASSERT_TRUE(AwaitSamples(1));
+}
+
+TEST_F(UnattendedWindow, MeasureStartsMeasuringAndThePersonCanHold) {
+  UseFakeClock(kMeterShare);
+  AddMeter();
+  StartUnattended(true);
+  ASSERT_TRUE(
+      WaitUntil([&] { return form->OpenComm->text() == QStringLiteral("&Hold"); }, kPatienceMs));
+  EXPECT_TRUE(unattended.Attended());
+  ASSERT_TRUE(AwaitSamples(1));
+  EXPECT_TRUE(HoldUntilResting());
+  EXPECT_EQ(form->OpenComm->text(), QStringLiteral("&Resume"));
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace
