@@ -1,16 +1,36 @@
-// The program's command line. Its one option of its own is --version; everything else is
-// left to the toolkit, which takes its own options (-platform, -style...) out of argv.
+// The program's command line: its own options are read before the toolkit starts, so that
+// printing the usage or refusing an option needs no display. The toolkit's options
+// (-platform, -style...) are passed on to it untouched.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
-// Before the toolkit starts: with --version anywhere on the line, prints the name and version
-// to standard output and gives the exit status 0, so it works without a display.
-std::optional<int> AnswerVersion(int argc, char** argv);
+struct CommandLine {
+  // Scan for the meter at start, as Connect does, with no person to answer.
+  bool connect = false;
+  // Also start measuring once the meter is found (implies connect).
+  bool measure = false;
+  // The folder to work in, when given.
+  std::optional<std::string> workdir;
+  // The program's name and the toolkit's own options, for the toolkit.
+  std::vector<char*> toolkitArguments;
+  // Set when the program is to end at once with this status: after --help or --version, or
+  // after an argument it does not understand (reported on `err`).
+  std::optional<int> exitStatus;
+};
 
-// After the toolkit has taken its own options: the arguments that are left (without the
-// program's name) are not understood, so they are reported on standard error and the exit
-// status 2 is given. Nothing left, nothing to say.
+CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+// The usage printed by --help.
+std::string UsageText();
+
+// Makes `dir` the working directory, where the log and the settings are read and written.
+// When it cannot be, says why on `err` and gives the exit status 2.
+std::optional<int> EnterWorkDir(const std::string& dir, std::FILE* err);
+
+// After the toolkit has taken its own options: anything left (without the program's name) was
+// not understood after all, so it is reported on standard error and the exit status 2 given.
 std::optional<int> RefuseUnknownArguments(const std::vector<std::string>& leftOver);

@@ -6,15 +6,25 @@
 #include "app/CommandLine.h"
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
+#include "app/UnattendedStart.h"
 #include "core/Clock.h"
 #include "ui/ProgramVersion.h"
 #include "ui/RS_23.h"
+#include "ui/UnattendedDialogs.h"
 #include "ui/UserDialogs.h"
 
 int main(int argc, char** argv) {
-  if (const auto status = AnswerVersion(argc, argv)) return *status;
+  // Our own options first: what only prints, or refuses, needs no display.
+  CommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
+  if (line.exitStatus) return *line.exitStatus;
+  // Before anything is read or written: the log and the settings are named relative to it.
+  if (line.workdir) {
+    if (const auto status = EnterWorkDir(*line.workdir, stderr)) return *status;
+  }
 
-  QApplication app(argc, argv);
+  int toolkitArgc = static_cast<int>(line.toolkitArguments.size());
+  line.toolkitArguments.push_back(nullptr);
+  QApplication app(toolkitArgc, line.toolkitArguments.data());
   std::vector<std::string> leftOver;
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
     leftOver.push_back(argument.toStdString());
@@ -37,7 +47,17 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   QtUserDialogs dialogs;
-  const auto form = StartLogger(dialogs, clock);
+  // Started to work alone, the window's messages are told, not shown, until it measures.
+  std::unique_ptr<UnattendedStart> unattended;
+  UnattendedDialogs unattendedDialogs(dialogs, [&unattended](const QString& message) {
+    if (unattended) unattended->Note(message);
+  });
+  unattendedDialogs.SetAttended(!line.connect);
+  const auto form = StartLogger(unattendedDialogs, clock);
   const EndingSignals ending([&form] { form->EndBySignal(); });
+  if (line.connect) {
+    unattended = std::make_unique<UnattendedStart>(*form, unattendedDialogs, line.measure);
+    unattended->Begin();
+  }
   return app.exec();
 }

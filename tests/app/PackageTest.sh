@@ -61,7 +61,9 @@ for file in usr/bin/templogger \
             usr/share/man/man1/templogger.1.gz \
             usr/share/doc/templogger/copyright \
             usr/share/doc/templogger/changelog.gz \
-            usr/share/doc/templogger/FILE-FORMATS.md; do
+            usr/share/doc/templogger/FILE-FORMATS.md \
+            usr/share/doc/templogger/examples/templogger-autostart.desktop \
+            usr/share/doc/templogger/examples/templogger.service; do
   [ -f "$root/$file" ] || fail "the package did not install /$file"
 done
 [ -x "$root/usr/bin/templogger" ] || fail "/usr/bin/templogger is not executable"
@@ -73,6 +75,16 @@ grep -q '^Categories=.*Science;' "$desktop" && grep -q '^Categories=.*Utility;' 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "the menu entry does not validate"
 fi
+# The examples for an unattended start run the installed program, measuring.
+examples=$root/usr/share/doc/templogger/examples
+grep -q '^Exec=sh -c .*exec templogger --measure --workdir ' "$examples/templogger-autostart.desktop" ||
+  fail "the autostart example does not start templogger measuring"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$examples/templogger-autostart.desktop" ||
+    fail "the autostart example does not validate"
+fi
+grep -qx 'ExecStart=/usr/bin/templogger --measure --workdir %h/templogger' \
+  "$examples/templogger.service" || fail "the service example does not start /usr/bin/templogger"
 zcat "$root/usr/share/doc/templogger/changelog.gz" | head -1 | grep -qF "templogger ($version)" ||
   fail "the changelog has no entry for $version at its top"
 zcat "$root/usr/share/man/man1/templogger.1.gz" | grep -q '^\.TH TEMPLOGGER 1' || fail "the manual page"
