@@ -53,9 +53,7 @@ class OptionsMenu : public testing::Test {
 };
 
 TEST_F(OptionsMenu, AfterHelpWithItsTwoItems) {
-  QMenu* options = form->OptionsItem()->parentWidget()
-                       ? qobject_cast<QMenu*>(form->OptionsItem()->parentWidget())
-                       : nullptr;
+  auto* options = qobject_cast<QMenu*>(form->OptionsItem()->parent());
   ASSERT_NE(options, nullptr);
   QStringList items;
   for (QAction* action : options->actions()) items << action->text();
