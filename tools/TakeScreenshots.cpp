@@ -205,6 +205,8 @@ int Replay(const QDir& out, const QString& suffix) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The alarm the measuring window reaches is for the picture, not for the desktop it runs on.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/templogger-screenshots", 1);
   QApplication app(argc, argv);
   QStringList args = QApplication::arguments().mid(1);
   const bool dark = args.removeAll(QStringLiteral("--dark")) > 0;

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xvfb xauth locales poppler-utils desktop-file-utils
+  fonts-liberation xvfb xauth locales poppler-utils desktop-file-utils dbus
 )
 # `install-deps.sh fuzz` adds clang with its libFuzzer and sanitizer runtimes, for `make fuzz`.
 case "${1:-}" in

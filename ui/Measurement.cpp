@@ -5,6 +5,7 @@
 #include "core/LoggerState.h"
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
+#include "notify/AlarmWatch.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
@@ -68,6 +69,7 @@ void TForm1::StartMeasuring() {
 
 void TForm1::HoldMeasuring() {
   if (worker_) worker_->Hold();
+  alarmWatch_->MeasuringHeld(true);
   OpenComm->setText(QStringLiteral("&Resume"));
   // The File menu comes back when the worker reports that it rests (ApplyCycleEvent).
 }
@@ -75,6 +77,7 @@ void TForm1::HoldMeasuring() {
 void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
   if (worker_) worker_->Resume();
+  alarmWatch_->MeasuringHeld(false);
   OpenComm->setText(QStringLiteral("&Hold"));
 }
 
@@ -98,6 +101,7 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       PresentGuarded("sample",
                      [&] { presenter_->PresentSample(event.reading, event.value, event.time); });
       lastReading_ = event.time;
+      alarmWatch_->MeterAnswered(event.time);
       if (!noReplySince_.isEmpty()) {
         noReplySince_.clear();
         ShowCaption();
@@ -111,11 +115,14 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       break;
     case CycleEvent::Kind::Disconnected:
       meterGone_ = QString::fromLocal8Bit(event.message);
+      alarmWatch_->MeterGone(event.message,
+                             lastReading_ > 0.0 ? lastReading_ : LoggerState.MeasureStart);
       NoteNoReply();
       ShowCaption();
       break;
     case CycleEvent::Kind::Reconnected:
       meterGone_.clear();
+      alarmWatch_->MeterReturned();
       ShowCaption();
       break;
     case CycleEvent::Kind::Resting:
@@ -131,6 +138,7 @@ void TForm1::NoteNoReply() {
   if (!noReplySince_.isEmpty()) return;
   const DateTime since = lastReading_ > 0.0 ? lastReading_ : LoggerState.MeasureStart;
   noReplySince_ = QString::fromLocal8Bit(FormatLongTime(since));
+  alarmWatch_->MeterSilent(since);
   presenter_->ShowReadingStale(true);
   ShowCaption();
 }

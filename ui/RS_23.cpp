@@ -59,6 +59,7 @@ void TForm1::ApplyDesign() {
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
       [this](const QString& message) { dialogs_.Error(this, message); });
+  CreateAlarmNotices();
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
   SaveDialog1 = new QFileDialog(this);

@@ -16,6 +16,8 @@
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;
+class AlarmSound;
+class AlarmWatch;
 class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
@@ -49,6 +51,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   TSamplePresenter& Presenter() { return *presenter_; }
   UserDialogs& Dialogs() { return dialogs_; }
   QPrinter& Printer() { return *printer_; }
+  // Where the alarm and the meter's silence go: the events file and the desktop.
+  AlarmWatch& Alarms() { return *alarmWatch_; }
+  AlarmSound& Sound() { return *alarmSound_; }
+  QAction* OptionsItem() { return optionsItem_; }
+  QAction* AcknowledgeItem() { return acknowledgeItem_; }
   // The worker once measuring has started, else null.
   AcquisitionWorker* Worker() { return worker_.get(); }
 
@@ -66,6 +73,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void Oprogramie1Click(QObject* sender);
   void Otwrz1Click(QObject* sender);
   void Button1Click(QObject* sender);
+  // The Options menu's items.
+  void OptionsClick();
+  void AcknowledgeAlarmClick();
 
   // Reads the settings file into the fields as a user would set them, so their click and
   // change behaviours run. Called once, after creation and before the window is shown.
@@ -86,6 +96,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
 
  private:
   void ApplyDesign();
+  // The alarm's notifications and sound, and the Options menu after Help that sets them.
+  void CreateAlarmNotices();
   void BindEvents();
   // Tells the user what start-up found in the default log: a previous run kept, or another
   // copy recording into it.
@@ -126,6 +138,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<TSamplePresenter> presenter_;
+  AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
+  AlarmSound* alarmSound_ = nullptr;
+  QAction* optionsItem_ = nullptr;
+  QAction* acknowledgeItem_ = nullptr;
   ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot, as the two below
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;

@@ -12,6 +12,7 @@
 #include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "core/WindowLength.h"
+#include "notify/AlarmListener.h"
 #include "ui/AlarmLevel.h"
 #include "ui/DisplayColours.h"
 #include "ui/PaletteFollower.h"
@@ -70,6 +71,7 @@ void TSamplePresenter::PresentSample(const std::string& reading, double value, D
     }
     chart_.Refresh();
   }
+  sampleTime_ = now;
   EvaluateAlarm(value);
 }
 
@@ -85,6 +87,23 @@ void TSamplePresenter::EvaluateAlarm(double value) {
   level_ = *level;
   ApplyDisplayColours();
   fields_.Label6->setVisible(AlarmLookOf(level_).alarmShown);
+  if (listener_) TellListener(value);
+}
+
+void TSamplePresenter::TellListener(double value) {
+  // The threshold fields were read just now for this level: reading them again reports nothing
+  // new.
+  switch (level_) {
+    case AlarmLevel::High:
+      listener_->AlarmSample(AlarmState::High, value, high_.Value(), sampleTime_);
+      break;
+    case AlarmLevel::Low:
+      listener_->AlarmSample(AlarmState::Low, value, low_.Value(), sampleTime_);
+      break;
+    case AlarmLevel::None:
+      listener_->AlarmSample(AlarmState::Off, value, 0, sampleTime_);
+      break;
+  }
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {

@@ -14,6 +14,7 @@
 #include "ui/AlarmLevel.h"
 #include "ui/AlarmThreshold.h"
 
+class AlarmListener;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,9 @@ class TSamplePresenter {
   // number counts with its last valid value; the bad text is reported once.
   void EvaluateAlarm(double value);
 
+  // Told of the alarm's state at each sample with a temperature; none by default.
+  void SetAlarmListener(AlarmListener* listener) { listener_ = listener; }
+
   // The display's colours as they are set now.
   QColor DisplayBackground() const;
   QColor DisplayText() const;
@@ -67,6 +71,8 @@ class TSamplePresenter {
   // Sets both of the display's colours, for its state and the palette around it; run again
   // whenever that palette changes.
   void ApplyDisplayColours();
+  // Tells the alarm's listener the level just set for `value`.
+  void TellListener(double value);
 
   SampleFields fields_;
   TemperatureChart& chart_;
@@ -74,6 +80,9 @@ class TSamplePresenter {
   AlarmThreshold low_;
   AlarmLevel level_ = AlarmLevel::None;
   bool stale_ = false;
+  AlarmListener* listener_ = nullptr;
+  // The time of the sample being presented, for the alarm's listener.
+  DateTime sampleTime_ = 0.0;
   // The earliest sample time since measuring started, which a clock set back can put before
   // the start of measuring.
   DateTime earliest_ = std::numeric_limits<double>::infinity();

@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   // Headless unless the caller chose a platform (make test sets offscreen as well).
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Nor the user's desktop: an alarm in a test sends its notification nowhere.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/templogger-test-bus", 1);
   QApplication app(argc, argv);
   // Never the user's own configuration: what a test window remembers stays in the test's
   // folders, and so does what the programs it starts remember.

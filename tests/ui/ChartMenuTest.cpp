@@ -152,7 +152,7 @@ TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
   // The window's own menus are as they were.
   QStringList menus;
   for (QAction* action : form->menuBar()->actions()) menus << action->text();
-  EXPECT_EQ(menus.size(), 2) << menus.join('|').toStdString();
+  EXPECT_EQ(menus, (QStringList{"File", "Help", "Options"}));
 }
 
 // Only what the view shows counts, and only temperatures: the points before and after it

@@ -1,0 +1,14 @@
+// The events file beside the log: each alarm and meter event appended as one line, so what
+// happened overnight can be read in the morning. The log's own bytes are never touched.
+#pragma once
+
+#include <string>
+
+#include "notify/AlarmEvents.h"
+
+// "qez1.events.txt" for "qez1.txt": the log's name without its extension, then ".events.txt".
+std::string EventsFileNameFor(const std::string& logName);
+
+// Appends the event's line to `path`, making the file if it is not there. Returns an empty
+// string on success, else what failed, worded for the user.
+std::string AppendEvent(const std::string& path, const AlarmEvent& event);

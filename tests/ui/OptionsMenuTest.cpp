@@ -1,0 +1,130 @@
+// The Options menu after Help: its dialog shows the alarm options, keeps what is chosen in the
+// user's configuration (never in the settings file of the design) and a new window starts with
+// it; the sound repeats while an alarm lasts until it is acknowledged.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "core/LoggerState.h"
+#include "notify/AlarmWatch.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "ui/AlarmSound.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RS_23.h"
+
+namespace {
+
+class OptionsMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options").clear();
+    ResetLoggerState();
+    form = std::make_unique<TForm1>(dialogs, clock);
+    form->show();
+  }
+
+  // Runs the Options item with `answer` acting on the dialog it opens.
+  void ChooseOptions(const std::function<void(OptionsDialog&)>& answer) {
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = dynamic_cast<OptionsDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      answer(*dialog);
+      answered = true;
+    });
+    form->OptionsItem()->trigger();
+    EXPECT_TRUE(answered);
+  }
+
+  TempWorkDir dir;
+  ScriptedDialogs dialogs;
+  FakeClock clock;
+  std::unique_ptr<TForm1> form;
+};
+
+TEST_F(OptionsMenu, AfterHelpWithItsTwoItems) {
+  auto* options = qobject_cast<QMenu*>(form->OptionsItem()->parent());
+  ASSERT_NE(options, nullptr);
+  QStringList items;
+  for (QAction* action : options->actions()) items << action->text();
+  EXPECT_EQ(items, (QStringList{"Options...", "Acknowledge alarm"}));
+  EXPECT_EQ(form->MainMenu1->actions().last(), options->menuAction());
+  EXPECT_FALSE(form->AcknowledgeItem()->isEnabled()) << "nothing to acknowledge";
+}
+
+TEST_F(OptionsMenu, DefaultsShownChoicesKeptAndANewWindowStartsWithThem) {
+  ChooseOptions([](OptionsDialog& dialog) {
+    EXPECT_TRUE(dialog.Notifications()->isChecked());
+    EXPECT_FALSE(dialog.Sound()->isChecked());
+    EXPECT_EQ(dialog.SilenceMinutes()->value(), 1);
+    dialog.Notifications()->setChecked(false);
+    dialog.Sound()->setChecked(true);
+    dialog.SilenceMinutes()->setValue(5);
+    dialog.accept();
+  });
+  EXPECT_FALSE(form->Alarms().Options().notifications);
+  EXPECT_TRUE(form->Alarms().Options().sound);
+  EXPECT_EQ(form->Alarms().Options().silenceMinutes, 5);
+  EXPECT_FALSE(std::filesystem::exists("config.kav")) << "the design's settings file untouched";
+
+  form.reset();
+  form = std::make_unique<TForm1>(dialogs, clock);
+  EXPECT_FALSE(form->Alarms().Options().notifications);
+  EXPECT_TRUE(form->Alarms().Options().sound);
+  EXPECT_EQ(form->Alarms().Options().silenceMinutes, 5);
+}
+
+TEST_F(OptionsMenu, CancelKeepsWhatWasThere) {
+  ChooseOptions([](OptionsDialog& dialog) {
+    dialog.Notifications()->setChecked(false);
+    dialog.reject();
+  });
+  EXPECT_TRUE(form->Alarms().Options().notifications);
+  EXPECT_FALSE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options")
+                   .contains("alarm/notifications"));
+}
+
+TEST_F(OptionsMenu, SoundRepeatsWhileTheAlarmLastsUntilAcknowledged) {
+  ChooseOptions([](OptionsDialog& dialog) {
+    dialog.Sound()->setChecked(true);
+    dialog.accept();
+  });
+  form->CheckBox3->setChecked(true);
+  form->Edit4->setText("25");
+  form->Presenter().EvaluateAlarm(26.0);
+  EXPECT_EQ(dialogs.beeps, 1) << "at once";
+  EXPECT_TRUE(form->AcknowledgeItem()->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= 2; }, 10000)) << "and again";
+
+  form->AcknowledgeItem()->trigger();
+  EXPECT_FALSE(form->Sound().Sounding());
+  EXPECT_FALSE(form->AcknowledgeItem()->isEnabled());
+  form->Presenter().EvaluateAlarm(26.5);
+  EXPECT_FALSE(form->Sound().Sounding()) << "the same alarm stays quiet";
+
+  form->Presenter().EvaluateAlarm(24.0);
+  form->Presenter().EvaluateAlarm(25.0);
+  EXPECT_TRUE(form->Sound().Sounding()) << "a new alarm sounds again";
+  form->Presenter().EvaluateAlarm(23.0);
+  EXPECT_FALSE(form->Sound().Sounding()) << "a cleared alarm is quiet";
+}
+
+TEST_F(OptionsMenu, NoSoundUnlessChosen) {
+  form->CheckBox3->setChecked(true);
+  form->Edit4->setText("25");
+  form->Presenter().EvaluateAlarm(26.0);
+  EXPECT_FALSE(form->Sound().Sounding());
+  EXPECT_EQ(dialogs.beeps, 0);
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// The window's side of the alarm's notifications: the watch that sends them, the sound, and
+// the Options menu, placed after Help, that sets both.
+#include <QMenu>
+#include <QMenuBar>
+
+#include "core/LoggerState.h"
+#include "files/LogFile.h"
+#include "notify/AlarmWatch.h"
+#include "notify/DesktopNotifier.h"
+#include "ui/AlarmSound.h"
+#include "ui/OptionsDialog.h"
+#include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
+
+void TForm1::CreateAlarmNotices() {
+  alarmWatch_ = new AlarmWatch(
+      clock_, std::make_unique<DesktopNotifier>(),
+      [] {
+        // Beside the log; a log that could not be made leaves its default name.
+        return LoggerState.LogFileName.empty() ? std::string(kDefaultLogName)
+                                               : LoggerState.LogFileName;
+      },
+      this);
+  alarmSound_ = new AlarmSound([this] { dialogs_.Beep(); }, this);
+  alarmWatch_->OnAlarmChange([this](bool on) {
+    alarmSound_->AlarmChanged(on);
+    acknowledgeItem_->setEnabled(alarmSound_->Sounding());
+  });
+  presenter_->SetAlarmListener(alarmWatch_);
+
+  QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
+  optionsItem_ = options->addAction(QStringLiteral("Options..."));
+  acknowledgeItem_ = options->addAction(QStringLiteral("Acknowledge alarm"));
+  acknowledgeItem_->setEnabled(false);
+  connect(optionsItem_, &QAction::triggered, this, [this] { Guarded([this] { OptionsClick(); }); });
+  connect(acknowledgeItem_, &QAction::triggered, this,
+          [this] { Guarded([this] { AcknowledgeAlarmClick(); }); });
+
+  const AlarmOptions chosen = LoadAlarmOptions();
+  alarmWatch_->SetOptions(chosen);
+  alarmSound_->SetEnabled(chosen.sound);
+}
+
+void TForm1::OptionsClick() {
+  OptionsDialog dialog(alarmWatch_->Options(), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const AlarmOptions chosen = dialog.Chosen();
+  SaveAlarmOptions(chosen);
+  alarmWatch_->SetOptions(chosen);
+  alarmSound_->SetEnabled(chosen.sound);
+  acknowledgeItem_->setEnabled(alarmSound_->Sounding());
+}
+
+void TForm1::AcknowledgeAlarmClick() {
+  alarmSound_->Acknowledge();
+  acknowledgeItem_->setEnabled(false);
+}
