@@ -14,7 +14,7 @@
 #include "tests/support/PrivateSessionBus.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN, 0);
 #if PRIVATE_SESSION_BUS
   PrivateSessionBus bus;
   if (bus.Address().empty()) {

@@ -9,8 +9,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  // Headless unless the caller chose a platform (make test sets offscreen as well).
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // Headless, on a laptop-sized screen, unless the caller chose a platform (ctest sets the
+  // same).
+  setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LAPTOP_SCREEN, 0);
   // Nor the user's desktop: an alarm in a test sends its notification nowhere.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/templogger-test-bus", 1);
   QApplication app(argc, argv);
