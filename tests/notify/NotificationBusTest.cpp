@@ -4,17 +4,16 @@
 // gets the same events, whether notifications are on or off.
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QObject>
-#include <QStringList>
-#include <QVariantMap>
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "core/LoggerState.h"
 #include "notify/AlarmWatch.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LocalDate.h"
@@ -29,43 +28,44 @@ struct Notification {
   QString app;
   QString summary;
   QString body;
-  QVariantMap hints;
+  int urgency = 0;
 };
 
-}  // namespace
-
-// Answers org.freedesktop.Notifications.Notify as a desktop would, keeping what it was sent.
-class StandInNotifications : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
+// The stand-in notification service, started for the test and ended after it. It tells what
+// it was sent, one line of JSON per notification.
+class StandInService {
  public:
-  std::vector<Notification> received;
+  StandInService() : ready_(process_.ReadLine() == "ready") {}
 
- public slots:
-  uint Notify(const QString& app, uint /*replacesId*/, const QString& /*icon*/,
-              const QString& summary, const QString& body, const QStringList& /*actions*/,
-              const QVariantMap& hints, int /*timeout*/) {
-    received.push_back({app, summary, body, hints});
-    return static_cast<uint>(received.size());
+  bool Ready() const { return ready_; }
+
+  // Everything received so far.
+  const std::vector<Notification>& Received() {
+    pending_ += QByteArray::fromStdString(process_.ReadAvailable());
+    for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+      const QJsonObject line = QJsonDocument::fromJson(pending_.left(end)).object();
+      pending_.remove(0, end + 1);
+      received_.push_back({line.value(QStringLiteral("app")).toString(),
+                           line.value(QStringLiteral("summary")).toString(),
+                           line.value(QStringLiteral("body")).toString(),
+                           line.value(QStringLiteral("urgency")).toInt()});
+    }
+    return received_;
   }
-  QStringList GetCapabilities() { return {QStringLiteral("body")}; }
-};
 
-namespace {
+ private:
+  ChildProgram process_{{NOTIFICATION_STAND_IN_PATH}};
+  bool ready_ = false;
+  QByteArray pending_;
+  std::vector<Notification> received_;
+};
 
 constexpr double kSecond = 1.0 / 86400.0;
 
 class AlarmNotifications : public testing::Test {
  protected:
   void SetUp() override {
-    // The service on a connection of its own, as the desktop's is another process's.
-    service_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-        QDBusConnection::SessionBus, QStringLiteral("stand-in notifications")));
-    ASSERT_TRUE(service_->isConnected()) << service_->lastError().message().toStdString();
-    ASSERT_TRUE(service_->registerService(QStringLiteral("org.freedesktop.Notifications")));
-    ASSERT_TRUE(service_->registerObject(QStringLiteral("/org/freedesktop/Notifications"), &standIn,
-                                         QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(standIn.Ready()) << "the stand-in notification service did not start";
     ResetLoggerState();
     form = std::make_unique<TForm1>(dialogs, clock);
     form->show();
@@ -76,13 +76,6 @@ class AlarmNotifications : public testing::Test {
     form->Chart().SetBottomAutomatic(false);
     form->Chart().SetBottomMaximum(start + 0.0001);
     form->Chart().SetBottomMinimum(start);
-  }
-
-  void TearDown() override {
-    form.reset();
-    service_->unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-    service_->unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("stand-in notifications"));
   }
 
   // The readings one a second from `start`, as the cycle hands them to the presenter.
@@ -96,21 +89,18 @@ class AlarmNotifications : public testing::Test {
 
   // Waits for `count` notifications, then a while longer for any that should not come.
   bool Received(std::size_t count) {
-    const bool arrived = WaitUntil([&] { return standIn.received.size() >= count; }, 10000);
+    const bool arrived = WaitUntil([&] { return standIn.Received().size() >= count; }, 10000);
     RunEventsFor(300);
     return arrived;
   }
 
   TempWorkDir dir;
-  StandInNotifications standIn;
+  StandInService standIn;
   ScriptedDialogs dialogs;
   const DateTime start = LocalDateTime(2026, 12, 13, 9, 12, 0);
   DateTime next = start;
   FakeClock clock{start};
   std::unique_ptr<TForm1> form;
-
- private:
-  std::unique_ptr<QDBusConnection> service_;
 };
 
 // On at the first reading of 25.5, held for ten samples, cleared at 24.
@@ -120,17 +110,17 @@ TEST_F(AlarmNotifications, OnceWhenTheAlarmTurnsOnAndOnceWhenItClears) {
   Present({24.0, 23.5});
 
   ASSERT_TRUE(Received(2));
-  ASSERT_EQ(standIn.received.size(), 2u);
-  const Notification& on = standIn.received[0];
+  ASSERT_EQ(standIn.Received().size(), 2u);
+  const Notification& on = standIn.Received()[0];
   EXPECT_EQ(on.app, QStringLiteral("templogger"));
   EXPECT_EQ(on.summary, QStringLiteral("Temperature HIGH: 25.5 (high threshold 25) at 09:12:02"));
   EXPECT_EQ(on.body, QStringLiteral("The temperature 25.5 has reached the high alarm threshold 25 "
                                     "at 2026-12-13 09:12:02. The logger goes on recording."));
-  EXPECT_EQ(on.hints.value(QStringLiteral("urgency")).toInt(), 2) << "stays until closed";
-  const Notification& cleared = standIn.received[1];
+  EXPECT_EQ(on.urgency, 2) << "stays until closed";
+  const Notification& cleared = standIn.Received()[1];
   EXPECT_EQ(cleared.summary,
             QStringLiteral("Temperature alarm cleared: 24 (high threshold 25) at 09:12:12"));
-  EXPECT_EQ(cleared.hints.value(QStringLiteral("urgency")).toInt(), 1);
+  EXPECT_EQ(cleared.urgency, 1);
 
   EXPECT_EQ(ReadFile(dir.File("qez1.events.txt")),
             "2026-12-13 09:12:02\tALARM-HIGH\treading=25.5 threshold=25\n"
@@ -140,8 +130,8 @@ TEST_F(AlarmNotifications, OnceWhenTheAlarmTurnsOnAndOnceWhenItClears) {
 TEST_F(AlarmNotifications, LowSaysLowWithItsThreshold) {
   Present({23.0, 21.5, 21.0, 20.5});
   ASSERT_TRUE(Received(1));
-  ASSERT_EQ(standIn.received.size(), 1u);
-  EXPECT_EQ(standIn.received[0].summary,
+  ASSERT_EQ(standIn.Received().size(), 1u);
+  EXPECT_EQ(standIn.Received()[0].summary,
             QStringLiteral("Temperature LOW: 21.5 (low threshold 22) at 09:12:01"));
 }
 
@@ -156,9 +146,9 @@ TEST_F(AlarmNotifications, ASilentMeterAfterItsMinuteAndItsReturn) {
   form->Alarms().MeterAnswered(start + 70 * kSecond);
 
   ASSERT_TRUE(Received(2));
-  ASSERT_EQ(standIn.received.size(), 2u);
-  EXPECT_EQ(standIn.received[0].summary, QStringLiteral("Meter not answering since 09:12:00"));
-  EXPECT_EQ(standIn.received[1].summary, QStringLiteral("Meter answering again at 09:13:10"));
+  ASSERT_EQ(standIn.Received().size(), 2u);
+  EXPECT_EQ(standIn.Received()[0].summary, QStringLiteral("Meter not answering since 09:12:00"));
+  EXPECT_EQ(standIn.Received()[1].summary, QStringLiteral("Meter answering again at 09:13:10"));
 }
 
 // On hold the meter is asked nothing: its silence is told only once measuring goes on.
@@ -168,13 +158,13 @@ TEST_F(AlarmNotifications, ASilenceIsNotToldWhileMeasuringIsHeld) {
   clock.Set(start + 300 * kSecond);
   form->Alarms().CheckSilence();
   RunEventsFor(300);
-  EXPECT_TRUE(standIn.received.empty());
+  EXPECT_TRUE(standIn.Received().empty());
   EXPECT_FALSE(std::filesystem::exists(dir.File("qez1.events.txt")));
 
   form->Alarms().MeasuringHeld(false);
   form->Alarms().CheckSilence();
   ASSERT_TRUE(Received(1));
-  EXPECT_EQ(standIn.received[0].summary, QStringLiteral("Meter not answering since 09:12:00"));
+  EXPECT_EQ(standIn.Received()[0].summary, QStringLiteral("Meter not answering since 09:12:00"));
 }
 
 // Notifications off: nothing is sent, the events file still keeps every event.
@@ -184,12 +174,10 @@ TEST_F(AlarmNotifications, OffSendsNothingButTheEventsAreKept) {
   form->Alarms().SetOptions(options);
   Present({26.0, 26.0, 23.0});
   RunEventsFor(500);
-  EXPECT_TRUE(standIn.received.empty());
+  EXPECT_TRUE(standIn.Received().empty());
   EXPECT_EQ(ReadFile(dir.File("qez1.events.txt")),
             "2026-12-13 09:12:00\tALARM-HIGH\treading=26 threshold=25\n"
             "2026-12-13 09:12:02\tALARM-CLEAR\treading=23 high=25\n");
 }
 
 }  // namespace
-
-#include "NotificationBusTest.moc"
