@@ -89,7 +89,10 @@ std::string UsageText() {
          "                     a previous run's readings in it are kept beside it as\n"
          "                     qez1-<date>_<time>.txt\n"
          "  config.kav         the settings, written by Save settings and read at start\n"
-         "The window's place and size are kept in ~/.config/templogger/.\n"
+         "  qez1.events.txt    the alarm's events: each change of the alarm, a meter\n"
+         "                     silent for over a minute, and its answering again\n"
+         "The window's place and size, and the alarm's options, are kept in\n"
+         "~/.config/templogger/.\n"
          "\n"
          "See also: man templogger\n";
 }

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
-#include <QProcess>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 
 #include "files/LocaleFormats.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/PrintedPage.h"
 #include "ui/ChartMenu.h"
 #include "ui/ChartNavigation.h"
 #include "ui/ChartReadout.h"
@@ -359,19 +359,12 @@ TEST_F(ChartInteraction, PrintingPrintsTheViewAsShown) {
   form->Chart().TakeView();
   const QCPRange shown = Time();
   const std::string pdf = dir.File("zoomed.pdf");
-  dialogs.printAnswer = true;
-  dialogs.preparePrinter = [&](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-  };
+  PrintIntoPdf(dialogs, pdf);
   form->Drukuj1->trigger();
   ASSERT_TRUE(dialogs.Texts("error").isEmpty());
   ExpectRange(Time(), shown.lower, shown.upper, 1e-9, "printing leaves the view");
 
-  QProcess words;
-  words.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
-  ASSERT_TRUE(words.waitForFinished(20000));
-  const QString text = QString::fromUtf8(words.readAllStandardOutput());
+  const QString text = PrintedText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("10:05"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("14:00"))) << text.toStdString();
 }

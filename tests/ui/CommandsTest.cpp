@@ -5,7 +5,6 @@
 #include <qcustomplot.h>
 
 #include <QPrinter>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "core/Discovery.h"
 #include "core/LoggerState.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/PrintedPage.h"
 #include "tests/support/WithoutFileOverride.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
@@ -320,21 +320,13 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   const std::string pdf = dir.File("chart.pdf");
   form->Printer().setPageOrientation(QPageLayout::Portrait);
   const int resolution = form->Printer().resolution();
-  dialogs.printAnswer = true;
-  dialogs.preparePrinter = [&](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-  };
+  PrintIntoPdf(dialogs, pdf);
   form->Drukuj1->trigger();
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
   EXPECT_EQ(form->Printer().pageLayout().orientation(), QPageLayout::Portrait);
   EXPECT_EQ(form->Printer().resolution(), resolution);
 
-  QProcess info;
-  info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)});
-  ASSERT_TRUE(info.waitForFinished(20000));
-  const QString text = QString::fromUtf8(info.readAllStandardOutput());
+  const QString text = PdfInfo(pdf);
   EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
       << text.toStdString();
   const auto size =
@@ -343,13 +335,7 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
   EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
 
   // Rendered, the drawing reaches close to every edge of the page.
-  const std::string png = dir.File("page");
-  ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                              {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"),
-                               QStringLiteral("-singlefile"), QString::fromStdString(pdf),
-                               QString::fromStdString(png)}),
-            0);
-  const QImage page(QString::fromStdString(png + ".png"));
+  const QImage page = RenderedPage(pdf, 30);
   ASSERT_FALSE(page.isNull());
   QRect drawn;
   for (int y = 0; y < page.height(); ++y) {
@@ -362,11 +348,7 @@ TEST_F(Commands, PrintsTheChartOnOneLandscapePage) {
 
   // The texts are stretched with the drawing, not sized a second time for the printer's
   // resolution: each stays a small part of the page, as it is of the chart on screen.
-  QProcess words;
-  words.start(QStringLiteral("pdftotext"),
-              {QStringLiteral("-bbox"), QString::fromStdString(pdf), QStringLiteral("-")});
-  ASSERT_TRUE(words.waitForFinished(20000));
-  const QString boxes = QString::fromUtf8(words.readAllStandardOutput());
+  const QString boxes = PrintedText(pdf, {QStringLiteral("-bbox")});
   const double pageHeight = size.captured(2).toDouble();
   QStringList seen;
   // Some labels are turned on their side, so a word's height is the smaller of its extents.

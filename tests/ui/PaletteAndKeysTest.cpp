@@ -9,11 +9,11 @@
 #include <QImage>
 #include <QPalette>
 #include <QPrinter>
-#include <QProcess>
 #include <QtTest/QTest>
 #include <map>
 
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/PrintedPage.h"
 #include "ui/ChartExport.h"
 #include "ui/DisplayColours.h"
 #include "ui/RS_23.h"
@@ -181,19 +181,9 @@ TEST_F(PaletteAndKeys, PrintoutIsBlackOnWhiteUnderADarkPalette) {
   QApplication::setPalette(DarkPalette());
   StartWindow();
   const std::string pdf = dir.File("printed.pdf");
-  dialogs.printAnswer = true;
-  dialogs.preparePrinter = [&](QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(pdf));
-  };
+  PrintIntoPdf(dialogs, pdf);
   form->Drukuj1->trigger();
-  const std::string png = dir.File("page");
-  ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                              {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
-                               QStringLiteral("-singlefile"), QString::fromStdString(pdf),
-                               QString::fromStdString(png)}),
-            0);
-  const QImage page(QString::fromStdString(png + ".png"));
+  const QImage page = RenderedPage(pdf, 40);
   ASSERT_FALSE(page.isNull());
   const Painted painted = PaintedColours(page);
   EXPECT_EQ(painted.background, QColor(Qt::white));
