@@ -1,0 +1,92 @@
+// Publishes each logged reading to an MQTT broker from a thread of its own, so that the
+// network never slows or endangers the recording: Publish only hands the reading over. A
+// broker that is down, slow or refusing is told once, tried again with growing waits, and
+// then sent what it missed, in order, from a bounded queue.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "publish/MqttTopics.h"
+#include "publish/PublishListener.h"
+#include "publish/PublishQueue.h"
+#include "publish/PublishSettings.h"
+#include "publish/PublishedReading.h"
+
+class MqttSession;
+
+class MqttPublisher {
+ public:
+  MqttPublisher(PublishSettings settings, PublishListener& listener);
+  ~MqttPublisher();  // Stop()
+  MqttPublisher(const MqttPublisher&) = delete;
+  MqttPublisher& operator=(const MqttPublisher&) = delete;
+
+  // The meter found, at `port`: its topics, and the connection opened for it.
+  void SetMeter(const std::string& port, const std::string& model);
+  // "online" while measuring, "offline" while held.
+  void SetMeasuring(bool measuring);
+  // Queues the reading for the broker; never waits for the network.
+  void Publish(const PublishedReading& reading);
+  // Says "offline", leaves the broker and ends the thread; waits about a second at most for a
+  // broker that is there, not at all for one that is not.
+  void Stop();
+
+  struct Progress {
+    uint64_t acknowledged = 0;  // readings the broker has taken
+    uint64_t dropped = 0;       // readings dropped from a full queue
+    std::size_t queued = 0;     // readings waiting or in flight
+    bool connected = false;
+  };
+  Progress Snapshot() const;
+
+ private:
+  struct Inbox {
+    std::deque<PublishedReading> readings;
+    std::optional<std::pair<std::string, std::string>> meter;  // port, model
+    std::optional<bool> measuring;
+    bool stop = false;
+  };
+
+  void Run();
+  // Takes what the other threads handed over; false once asked to stop.
+  bool TakeInbox();
+  // Waits `ms`, still taking readings in; false once asked to stop.
+  bool Rest(int ms);
+  // One connection, from the try to its end; the reason it ended, empty on a stop.
+  std::string Session();
+  void OnConnected(MqttSession& session);
+  void SendWaiting(MqttSession& session);
+  void Trouble(const std::string& message);
+
+  PublishSettings settings_;
+  PublishListener& listener_;
+  int wakeFd_ = -1;
+  std::thread thread_;
+
+  mutable std::mutex mutex_;
+  Inbox inbox_;
+  Progress progress_;
+
+  // The publisher thread's own.
+  PublishQueue queue_;
+  std::string port_;
+  std::string model_;
+  MqttTopics topics_;
+  bool measuring_ = false;
+  bool meterChanged_ = false;
+  bool connected_ = false;
+  std::string refused_;
+  bool troubleTold_ = false;
+  bool statusDue_ = false;
+  std::optional<std::string> stateDue_;  // the newest reading's payload, for the state topic
+  uint64_t acknowledged_ = 0;
+  uint64_t dropped_ = 0;
+  uint64_t droppedBefore_ = 0;  // dropped_ when the trouble was told
+};
