@@ -168,12 +168,14 @@ std::string MqttPublisher::Session() {
       return {};
     }
     if (connected_) SendWaiting(session);
-    if (std::string why = session.Pump(wakeFd_, 100); !why.empty()) return why;
+    const std::string why = session.Pump(wakeFd_, 100);
+    // A refusal ends the connection too; its reason is the broker's answer.
     if (!refused_.empty()) {
       return "the broker refused the connection (" + refused_ +
              "); the user name and password come from TEMPLOGGER_MQTT_USER and "
              "TEMPLOGGER_MQTT_PASSWORD or the options file";
     }
+    if (!why.empty()) return why;
     if (!connected_ && Clock::now() > deadline) {
       return "no answer from the broker within " + std::to_string(settings_.connectTimeoutMs) +
              " ms";
@@ -200,6 +202,7 @@ void MqttPublisher::OnConnected(MqttSession& session) {
     }
     listener_.PublishingRecovered(message);
   }
+  droppedBefore_ = dropped_;
 }
 
 void MqttPublisher::SendWaiting(MqttSession& session) {
@@ -224,7 +227,6 @@ void MqttPublisher::SendWaiting(MqttSession& session) {
 void MqttPublisher::Trouble(const std::string& why) {
   if (troubleTold_) return;
   troubleTold_ = true;
-  droppedBefore_ = dropped_;
   listener_.PublishingTrouble("MQTT: cannot publish to " + settings_.broker.Text() + ": " + why +
                               ". Measuring and the log go on; the readings wait (up to " +
                               std::to_string(queue_.Capacity()) +

@@ -88,5 +88,5 @@ class MqttPublisher {
   std::optional<std::string> stateDue_;  // the newest reading's payload, for the state topic
   uint64_t acknowledged_ = 0;
   uint64_t dropped_ = 0;
-  uint64_t droppedBefore_ = 0;  // dropped_ when the trouble was told
+  uint64_t droppedBefore_ = 0;  // dropped_ when last connected
 };

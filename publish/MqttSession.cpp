@@ -16,9 +16,12 @@ namespace {
 // within half as long again.
 constexpr int kKeepAliveSeconds = 10;
 
+// The library's words for `rc`, without their full stop, as our messages go on after them.
 std::string Why(int rc) {
-  if (rc == MOSQ_ERR_ERRNO) return mosquitto_strerror(rc) + std::string(": ") + strerror(errno);
-  return mosquitto_strerror(rc);
+  if (rc == MOSQ_ERR_ERRNO) return strerror(errno);
+  std::string why = mosquitto_strerror(rc);
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  return why;
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QTime>
 #include <cmath>
 
 #include "base/ReadingValue.h"

@@ -16,7 +16,8 @@
 
 class ChildProgram {
  public:
-  explicit ChildProgram(std::vector<std::string> command) {
+  // With `quiet`, what the program says on standard error is dropped.
+  explicit ChildProgram(std::vector<std::string> command, bool quiet = false) {
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -28,6 +29,10 @@ class ChildProgram {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (getppid() != test) _exit(127);
       dup2(fds[1], STDOUT_FILENO);
+      if (quiet) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+      }
       execvp(argv[0], argv.data());
       _exit(127);
     }
@@ -36,14 +41,29 @@ class ChildProgram {
   }
   ~ChildProgram() {
     if (output_ >= 0) close(output_);
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    End(SIGTERM);
   }
   ChildProgram(const ChildProgram&) = delete;
   ChildProgram& operator=(const ChildProgram&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+
+  // Sends `signal` and waits for the program to end; its exit status, or -1 when it was not
+  // running or was ended by the signal.
+  int End(int signal) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, signal);
+    return Wait();
+  }
+  // Waits for the program to end of itself; its exit status, as End.
+  int Wait() {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    const pid_t ended = waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   // The next line the program writes, without its newline; waits for it. Empty at the end of
   // its output.

@@ -1,0 +1,334 @@
+// The publisher against a real broker (Debian's mosquitto, started by the test on a loopback
+// port) and a real subscriber (mosquitto_sub): every reading once and in order, the state kept
+// for a late subscriber, a broker that goes away and comes back, a queue that overflows, a
+// broker that stalls, a wrong password, and TLS with a CA the test makes.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "publish/MqttPublisher.h"
+#include "tests/support/LocalDate.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestBroker.h"
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+const std::string kPrefix = "test/lab";
+const std::string kReadings = "test/lab/ttyUSB0/reading";
+const std::string kState = "test/lab/ttyUSB0/state";
+const std::string kStatus = "test/lab/ttyUSB0/status";
+
+class ToldListener : public PublishListener {
+ public:
+  void PublishingTrouble(const std::string& message) override {
+    std::lock_guard lock(mutex_);
+    troubles_.push_back(message);
+  }
+  void PublishingRecovered(const std::string& message) override {
+    std::lock_guard lock(mutex_);
+    recoveries_.push_back(message);
+  }
+  std::vector<std::string> Troubles() {
+    std::lock_guard lock(mutex_);
+    return troubles_;
+  }
+  std::vector<std::string> Recoveries() {
+    std::lock_guard lock(mutex_);
+    return recoveries_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> troubles_;
+  std::vector<std::string> recoveries_;
+};
+
+PublishedReading Reading(int count) {
+  PublishedReading reading;
+  reading.time = LocalDateTime(2026, 12, 13, 10, 0, 0) + count * kSecond;
+  reading.count = count;
+  reading.reading = "+00" + std::to_string(20 + count % 10) + ".5";
+  reading.value = 20.5 + count % 10;
+  return reading;
+}
+
+int CountOf(const std::string& payload) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(payload))
+      .object()
+      .value(QStringLiteral("count"))
+      .toInt(-1);
+}
+
+// The counts in the order they first arrived; a reading sent again after a lost connection
+// may arrive twice, at least once is what QoS 1 promises.
+std::vector<int> FirstArrivals(const std::vector<std::string>& payloads) {
+  std::vector<int> counts;
+  std::vector<bool> seen;
+  for (const std::string& payload : payloads) {
+    const int count = CountOf(payload);
+    if (count < 0) continue;
+    if (static_cast<std::size_t>(count) >= seen.size()) seen.resize(count + 1);
+    if (seen[count]) continue;
+    seen[count] = true;
+    counts.push_back(count);
+  }
+  return counts;
+}
+
+std::vector<int> OneTo(int last) {
+  std::vector<int> counts;
+  for (int i = 1; i <= last; ++i) counts.push_back(i);
+  return counts;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class Publishing : public testing::Test {
+ protected:
+  PublishSettings Settings(const std::string& url) {
+    PublishSettings settings;
+    settings.broker = std::get<BrokerAddress>(ParseBrokerAddress(url));
+    settings.prefix = kPrefix;
+    settings.connectTimeoutMs = 1000;
+    settings.longestRetryMs = 1000;
+    return settings;
+  }
+
+  TempWorkDir dir;
+  ToldListener told;
+};
+
+TEST_F(Publishing, EveryReadingOnceInOrderAndTheStateKeptForALateSubscriber) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  Subscriber subscriber(broker.Port(), kPrefix + "/#");
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kPrefix + "/probe"));
+
+  MqttPublisher publisher(Settings(broker.Url()), told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310");
+  publisher.SetMeasuring(true);
+  for (int count = 1; count <= 50; ++count) publisher.Publish(Reading(count));
+  ASSERT_TRUE(WaitFor([&] { return subscriber.On(kReadings).size() >= 50; }, 10000))
+      << broker.Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const std::vector<std::string> payloads = subscriber.On(kReadings);
+  ASSERT_EQ(payloads.size(), 50u) << "each reading once";
+  for (int count = 1; count <= 50; ++count) EXPECT_EQ(CountOf(payloads[count - 1]), count);
+  const QJsonObject first =
+      QJsonDocument::fromJson(QByteArray::fromStdString(payloads[0])).object();
+  EXPECT_EQ(first.value(QStringLiteral("reading")).toString(), QStringLiteral("+0021.5"));
+  EXPECT_EQ(first.value(QStringLiteral("value")).toDouble(), 21.5);
+  EXPECT_EQ(first.value(QStringLiteral("model")).toString(), QStringLiteral("P-310"));
+  EXPECT_EQ(first.value(QStringLiteral("time")).toString().left(19),
+            QStringLiteral("2026-12-13T10:00:01"));
+  EXPECT_EQ(subscriber.On(kStatus), std::vector<std::string>{"online"});
+  EXPECT_TRUE(told.Troubles().empty());
+  EXPECT_EQ(publisher.Snapshot().acknowledged, 50u);
+
+  // A subscriber that comes later is given the last reading and the status, both retained.
+  Subscriber late(broker.Port(), kPrefix + "/ttyUSB0/+");
+  ASSERT_TRUE(
+      WaitFor([&] { return late.On(kState).size() == 1 && late.On(kStatus).size() == 1; }, 5000));
+  EXPECT_EQ(CountOf(late.On(kState)[0]), 50);
+  EXPECT_EQ(late.On(kStatus)[0], "online");
+
+  publisher.Stop();
+  ASSERT_TRUE(WaitFor([&] { return subscriber.On(kStatus).size() == 2; }, 5000));
+  EXPECT_EQ(subscriber.On(kStatus)[1], "offline") << "said on leaving";
+}
+
+TEST_F(Publishing, ABrokerThatGoesAwayIsToldOnceAndThenSentWhatItMissedInOrder) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  // A session of its own that the broker keeps over its restart.
+  Subscriber subscriber(broker.Port(), kReadings, "kept-subscriber");
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
+
+  MqttPublisher publisher(Settings(broker.Url()), told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310");
+  publisher.SetMeasuring(true);
+  int count = 0;
+  while (count < 20) publisher.Publish(Reading(++count));
+  ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().acknowledged == 20; }, 5000));
+
+  broker.Stop();
+  while (count < 40) {
+    publisher.Publish(Reading(++count));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  while (count < 50) publisher.Publish(Reading(++count));
+
+  ASSERT_TRUE(WaitFor([&] { return FirstArrivals(subscriber.On(kReadings)).size() >= 50; }, 15000))
+      << broker.Log();
+  EXPECT_EQ(FirstArrivals(subscriber.On(kReadings)), OneTo(50));
+  ASSERT_EQ(told.Troubles().size(), 1u) << "told once, however many tries";
+  EXPECT_TRUE(Contains(told.Troubles()[0], "cannot publish to " + broker.Url()))
+      << told.Troubles()[0];
+  EXPECT_TRUE(Contains(told.Troubles()[0], "the log go on")) << told.Troubles()[0];
+  ASSERT_EQ(told.Recoveries().size(), 1u);
+  EXPECT_TRUE(Contains(told.Recoveries()[0], "again")) << told.Recoveries()[0];
+}
+
+TEST_F(Publishing, AFullQueueDropsTheOldestAndSaysHowMany) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  Subscriber subscriber(broker.Port(), kReadings, "kept-subscriber");
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
+  broker.Stop();
+
+  PublishSettings settings = Settings(broker.Url());
+  settings.queueCapacity = 5;
+  MqttPublisher publisher(settings, told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310");
+  publisher.SetMeasuring(true);
+  for (int count = 1; count <= 12; ++count) publisher.Publish(Reading(count));
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  EXPECT_TRUE(Contains(told.Troubles()[0], "up to 5")) << told.Troubles()[0];
+  ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().dropped == 7; }, 5000));
+
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  ASSERT_TRUE(WaitFor([&] { return subscriber.On(kReadings).size() >= 6; }, 10000));
+  std::vector<std::string> readings = subscriber.On(kReadings);
+  readings.erase(readings.begin());  // the probe
+  EXPECT_EQ(FirstArrivals(readings), (std::vector<int>{8, 9, 10, 11, 12}));
+  ASSERT_EQ(told.Recoveries().size(), 1u);
+  EXPECT_TRUE(Contains(told.Recoveries()[0], "7 older readings were dropped from the full queue"))
+      << told.Recoveries()[0];
+}
+
+// Accepts connections (the kernel does, from its backlog) and never says a word.
+class SilentListener {
+ public:
+  SilentListener() : port_(FreeLoopbackPort()) {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    listening_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(socket_, 16) == 0;
+  }
+  ~SilentListener() { close(socket_); }
+  bool Listening() const { return listening_; }
+  int Port() const { return port_; }
+
+ private:
+  int port_;
+  int socket_ = -1;
+  bool listening_ = false;
+};
+
+TEST_F(Publishing, ABrokerThatAcceptsAndStallsIsGivenUpAndNothingWaitsForIt) {
+  SilentListener stalled;
+  ASSERT_TRUE(stalled.Listening());
+  PublishSettings settings = Settings("mqtt://127.0.0.1:" + std::to_string(stalled.Port()));
+  settings.connectTimeoutMs = 300;
+  {
+    MqttPublisher publisher(settings, told);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310");
+    publisher.SetMeasuring(true);
+    for (int count = 1; count <= 100; ++count) publisher.Publish(Reading(count));
+    ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+    EXPECT_TRUE(Contains(told.Troubles()[0], "no answer from the broker within 300 ms"))
+        << told.Troubles()[0];
+    EXPECT_EQ(publisher.Snapshot().queued, 100u) << "every reading kept for later";
+    EXPECT_FALSE(publisher.Snapshot().connected);
+  }  // and leaving does not wait for the broker
+  EXPECT_EQ(told.Troubles().size(), 1u);
+}
+
+TEST_F(Publishing, AWrongPasswordIsToldOnceClearlyAndNeverShown) {
+  ChildProgram passwd(
+      {"mosquitto_passwd", "-b", "-c", (dir.Path() / "passwords").string(), "lab", "right-one"});
+  ASSERT_EQ(passwd.Wait(), 0);
+  std::filesystem::permissions(dir.Path() / "passwords", std::filesystem::perms::all);
+  TestBroker broker(dir.Path(), "password_file " + (dir.Path() / "passwords").string() + "\n");
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+
+  PublishSettings settings = Settings(broker.Url());
+  settings.user = "lab";
+  settings.password = "wrong-one";
+  settings.longestRetryMs = 300;
+  MqttPublisher publisher(settings, told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310");
+  publisher.SetMeasuring(true);
+  publisher.Publish(Reading(1));
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // several more tries
+  ASSERT_EQ(told.Troubles().size(), 1u);
+  const std::string message = told.Troubles()[0];
+  EXPECT_TRUE(Contains(message, "refused the connection")) << message;
+  EXPECT_TRUE(Contains(message, "TEMPLOGGER_MQTT_PASSWORD")) << message;
+  EXPECT_FALSE(Contains(message, "wrong-one")) << "the password is never shown";
+  EXPECT_EQ(publisher.Snapshot().queued, 1u);
+}
+
+// Runs openssl with `arguments`; true when it succeeded.
+bool OpenSsl(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {"openssl"};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  ChildProgram openssl(command, true);
+  return openssl.Wait() == 0;
+}
+
+TEST_F(Publishing, OverTlsWithTheCaGivenAndNotWithoutIt) {
+  const std::string d = dir.Path().string();
+  std::ofstream(dir.Path() / "san.ext") << "subjectAltName=DNS:localhost,IP:127.0.0.1\n";
+  ASSERT_TRUE(OpenSsl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/ca.key",
+                       "-out", d + "/ca.crt", "-days", "2", "-subj", "/CN=templogger test CA"}));
+  ASSERT_TRUE(OpenSsl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "/server.key", "-out",
+                       d + "/server.csr", "-subj", "/CN=localhost"}));
+  ASSERT_TRUE(OpenSsl({"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
+                       d + "/ca.key", "-CAcreateserial", "-out", d + "/server.crt", "-days", "2",
+                       "-extfile", d + "/san.ext"}));
+  for (const char* file : {"ca.crt", "server.crt", "server.key"}) {
+    std::filesystem::permissions(dir.Path() / file, std::filesystem::perms::all);
+  }
+  const int tlsPort = FreeLoopbackPort();
+  TestBroker broker(dir.Path(), "listener " + std::to_string(tlsPort) + " 127.0.0.1\n" + "cafile " +
+                                    d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d +
+                                    "/server.key\n");
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  ASSERT_TRUE(PortAccepts(tlsPort, 5000)) << broker.Log();
+  Subscriber subscriber(broker.Port(), kReadings);
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
+
+  const std::string url = "mqtts://127.0.0.1:" + std::to_string(tlsPort);
+  PublishSettings trusting = Settings(url);
+  trusting.caFile = d + "/ca.crt";
+  {
+    MqttPublisher publisher(trusting, told);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310");
+    publisher.SetMeasuring(true);
+    for (int count = 1; count <= 5; ++count) publisher.Publish(Reading(count));
+    ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().acknowledged == 5; }, 10000))
+        << broker.Log();
+  }
+  EXPECT_TRUE(told.Troubles().empty());
+  std::vector<std::string> readings = subscriber.On(kReadings);
+  readings.erase(readings.begin());  // the probe
+  EXPECT_EQ(FirstArrivals(readings), OneTo(5));
+
+  // The system's CA store does not know the test's CA: the broker is not trusted.
+  MqttPublisher doubting(Settings(url), told);
+  doubting.SetMeter("/dev/ttyUSB0", "P-310");
+  doubting.Publish(Reading(6));
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  EXPECT_TRUE(Contains(told.Troubles()[0], "TLS")) << told.Troubles()[0];
+  EXPECT_EQ(doubting.Snapshot().acknowledged, 0u);
+}
+
+}  // namespace
