@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "publish/BrokerAddress.h"
 #include "ui/ProgramVersion.h"
 
 namespace {
@@ -54,6 +55,28 @@ bool StartsWithOneOf(std::string_view name, const auto& list) {
   return false;
 }
 
+// The options that take a value, and where it goes.
+struct ValueOption {
+  std::string_view name;
+  std::string_view needs;
+  std::optional<std::string>* (*into)(CommandLine&);
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--workdir", "a directory", [](CommandLine& l) { return &l.workdir; }},
+    {"--mqtt", "a broker's address, mqtt://host:port", [](CommandLine& l) { return &l.mqtt; }},
+    {"--mqtt-cafile", "a CA certificate file", [](CommandLine& l) { return &l.mqttCaFile; }}};
+
+std::optional<ValueOption> OptionWithValue(std::string_view argument) {
+  for (const ValueOption& option : kValueOptions) {
+    if (argument == option.name ||
+        (argument.starts_with(option.name) && argument.size() > option.name.size() &&
+         argument[option.name.size()] == '=')) {
+      return option;
+    }
+  }
+  return std::nullopt;
+}
+
 int Refuse(std::FILE* err, const std::string& line) {
   std::fprintf(err, "templogger: %s\nTry 'templogger --help'.\n", line.c_str());
   return 2;
@@ -77,12 +100,21 @@ std::string UsageText() {
          "                     found, at the interval of the saved settings\n"
          "      --workdir DIR  read and write the log and the settings in the folder DIR\n"
          "                     instead of the directory the program is started from\n"
+         "      --mqtt URL     also publish every reading to the MQTT broker at URL,\n"
+         "                     mqtt://host[:port] or mqtts://host[:port] for TLS, in\n"
+         "                     place of the broker of the Options dialog (see\n"
+         "                     docs/MQTT.md for the topics and the messages)\n"
+         "      --mqtt-cafile FILE  trust the broker's certificate when FILE's CA signed\n"
+         "                     it, instead of the system's CAs\n"
          "The toolkit's own options, such as -platform NAME or -style NAME, are passed\n"
          "on to it.\n"
          "\n"
          "Environment:\n"
          "  TEMPLOGGER_PORTS   a colon-separated list of serial device paths to try, in\n"
          "                     this order, instead of every serial port the system lists\n"
+         "  TEMPLOGGER_MQTT_USER, TEMPLOGGER_MQTT_PASSWORD\n"
+         "                     the user name and password for the MQTT broker; never\n"
+         "                     put them on the command line, which every user can see\n"
          "\n"
          "Files, in the working directory:\n"
          "  qez1.txt           the log of the current run, emptied at every start once\n"
@@ -91,8 +123,8 @@ std::string UsageText() {
          "  config.kav         the settings, written by Save settings and read at start\n"
          "  qez1.events.txt    the alarm's events: each change of the alarm, a meter\n"
          "                     silent for over a minute, and its answering again\n"
-         "The window's place and size, and the alarm's options, are kept in\n"
-         "~/.config/templogger/.\n"
+         "The window's place and size, the alarm's options and the MQTT options\n"
+         "(mqtt.conf, readable by its owner only) are kept in ~/.config/templogger/.\n"
          "\n"
          "See also: man templogger\n";
 }
@@ -116,18 +148,27 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
       line.connect = true;
     } else if (argument == "--measure") {
       line.connect = line.measure = true;
-    } else if (argument == "--workdir") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        line.exitStatus = Refuse(err, "option '--workdir' needs a directory");
+    } else if (const auto option = OptionWithValue(argument)) {
+      // "--name VALUE" or "--name=VALUE".
+      std::string value;
+      if (argument.size() > option->name.size()) {
+        value = std::string(argument.substr(option->name.size() + 1));
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      if (value.empty()) {
+        line.exitStatus = Refuse(
+            err, "option '" + std::string(option->name) + "' needs " + std::string(option->needs));
         return line;
       }
-      line.workdir = argv[++i];
-    } else if (argument.starts_with("--workdir=")) {
-      line.workdir = std::string(argument.substr(std::strlen("--workdir=")));
-      if (line.workdir->empty()) {
-        line.exitStatus = Refuse(err, "option '--workdir' needs a directory");
-        return line;
+      if (option->name == "--mqtt") {
+        const auto address = ParseBrokerAddress(value);
+        if (const auto* why = std::get_if<std::string>(&address)) {
+          line.exitStatus = Refuse(err, "option '--mqtt': " + *why);
+          return line;
+        }
       }
+      *option->into(line) = value;
     } else if (const auto name = ToolkitName(argument);
                name && (IsIn(*name, kToolkitAlone) || StartsWithOneOf(*name, kToolkitJoined))) {
       line.toolkitArguments.push_back(argv[i]);

@@ -15,6 +15,9 @@ struct CommandLine {
   bool measure = false;
   // The folder to work in, when given.
   std::optional<std::string> workdir;
+  // The MQTT broker to publish to, and the CA to trust for it, when given.
+  std::optional<std::string> mqtt;
+  std::optional<std::string> mqttCaFile;
   // The program's name and the toolkit's own options, for the toolkit.
   std::vector<char*> toolkitArguments;
   // Set when the program is to end at once with this status: after --help or --version, or

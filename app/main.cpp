@@ -2,12 +2,14 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
+#include <cstdio>
 
 #include "app/CommandLine.h"
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "app/UnattendedStart.h"
 #include "core/Clock.h"
+#include "publish/PublishOptions.h"
 #include "ui/ProgramVersion.h"
 #include "ui/RS_23.h"
 #include "ui/UnattendedDialogs.h"
@@ -54,6 +56,19 @@ int main(int argc, char** argv) {
   });
   unattendedDialogs.SetAttended(!line.connect);
   const auto form = StartLogger(unattendedDialogs, clock);
+  // Every reading also to an MQTT broker, when one is named here or in the options.
+  PublishOptions publish = LoadPublishOptions();
+  if (line.mqtt) publish.url = *line.mqtt;
+  if (line.mqttCaFile) publish.caFile = *line.mqttCaFile;
+  if (!publish.url.empty()) {
+    auto settings = PublishSettingsOf(publish);
+    if (const auto* why = std::get_if<std::string>(&settings)) {
+      std::fprintf(stderr, "templogger: readings are not published to MQTT: %s\n", why->c_str());
+      if (line.mqtt || line.mqttCaFile) return 2;
+    } else {
+      form->StartPublishing(std::get<PublishSettings>(std::move(settings)));
+    }
+  }
   const EndingSignals ending([&form] { form->EndBySignal(); });
   if (line.connect) {
     unattended = std::make_unique<UnattendedStart>(*form, unattendedDialogs, line.measure);

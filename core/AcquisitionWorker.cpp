@@ -130,7 +130,7 @@ void AcquisitionWorker::RunCycle() {
   const DateTime now = clock_.Now();
   mailbox_.Post(CycleEvent::TimeWindow(now));
   keeper_.Write({count, now, reading});
-  mailbox_.Post(CycleEvent::Sample(now, reading, value));
+  mailbox_.Post(CycleEvent::Sample(now, reading, value, count));
   keeper_.Close();
 
   UpdatePause();

@@ -19,7 +19,8 @@ struct CycleEvent {
   enum class Kind {
     Beep,          // the meter did not answer
     TimeWindow,    // move the time axis for a sample taken at `time`
-    Sample,        // show `reading`, plot `value` at `time`, evaluate the alarm
+    Sample,        // show `reading`, plot `value` at `time`, evaluate the alarm; the log's
+                   // record `count`
     Problem,       // something failed in the cycle; `message` tells the user, once per kind
     Notice,        // something the user should know that is not a failure
     Resting,       // the worker has stopped at a safe point and waits to be resumed
@@ -29,8 +30,12 @@ struct CycleEvent {
 
   static CycleEvent Beep() { return {.kind = Kind::Beep}; }
   static CycleEvent TimeWindow(DateTime time) { return {.kind = Kind::TimeWindow, .time = time}; }
-  static CycleEvent Sample(DateTime time, std::string reading, double value) {
-    return {.kind = Kind::Sample, .time = time, .reading = std::move(reading), .value = value};
+  static CycleEvent Sample(DateTime time, std::string reading, double value, int32_t count) {
+    return {.kind = Kind::Sample,
+            .time = time,
+            .reading = std::move(reading),
+            .value = value,
+            .count = count};
   }
   static CycleEvent Problem(std::string message) {
     return {.kind = Kind::Problem, .message = std::move(message)};
@@ -50,6 +55,7 @@ struct CycleEvent {
   DateTime time = 0.0;
   std::string reading{};
   double value = 0.0;
+  int32_t count = 0;
   std::string message{};
 };
 

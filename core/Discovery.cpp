@@ -35,6 +35,7 @@ void Identify() {
   const MeterModel& model = ClassifyReply(ReplyText(LoggerState.ReplyBuffer));
   LoggerState.AddDecimalPoint = model.AddDecimalPoint;
   LoggerState.DropFirstChar = model.DropFirstChar;
+  LoggerState.ModelName = model.Name;
   std::memcpy(LoggerState.ReplyBuffer, model.Name, sizeof model.Name);
 }
 

@@ -31,6 +31,7 @@ void ResetLoggerState() {
   s.LastValue = 0.0;
   s.AddDecimalPoint = false;
   s.DropFirstChar = false;
+  s.ModelName.clear();
   s.LogFileName.clear();
   s.SaveAsFileName.clear();
   LogFile.Bind(s.LogFileName);

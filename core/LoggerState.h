@@ -52,6 +52,8 @@ struct LoggerStateRecord {
   bool DropFirstChar = false;
 
   // ---- The window thread's; the worker only reads them, while it measures ----
+  // The identified model's name, as the scan showed it; set by the scan, read by the window.
+  std::string ModelName;
   // When measuring started: set by the Measure command; only the window's thread reads it.
   DateTime MeasureStart = 0.0;
   // The current log (core/CurrentLog keeps the log handle bound to it) and the last save-as

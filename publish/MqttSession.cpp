@@ -13,12 +13,14 @@
 namespace {
 
 // The broker hears from us at least this often; a broker that stops answering is found out
-// within half as long again.
-constexpr int kKeepAliveSeconds = 10;
+// within half as long again. Longer than the publisher's wait for a connection to be answered,
+// which has a word of its own.
+constexpr int kKeepAliveSeconds = 15;
 
 // The library's words for `rc`, without their full stop, as our messages go on after them.
 std::string Why(int rc) {
   if (rc == MOSQ_ERR_ERRNO) return strerror(errno);
+  if (rc == MOSQ_ERR_KEEPALIVE) return "the broker stopped answering";
   std::string why = mosquitto_strerror(rc);
   if (!why.empty() && why.back() == '.') why.pop_back();
   return why;

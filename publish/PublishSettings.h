@@ -18,7 +18,8 @@ struct PublishSettings {
   std::size_t queueCapacity = kDefaultQueueCapacity;
   bool homeAssistant = false;  // also announce a sensor to Home Assistant's MQTT discovery
   std::string unit = "°C";     // the temperature's unit for Home Assistant
-  // A broker that has not answered the connection within this time is given up and tried again.
+  // A broker that has not answered the connection within this time is given up and tried again;
+  // less than the connection's keep-alive, 15 s.
   int connectTimeoutMs = 10000;
   // The longest wait between two tries; the waits double from half a second up to it.
   int longestRetryMs = 30000;

@@ -7,8 +7,10 @@
 #include "files/LogFile.h"
 #include "notify/AlarmWatch.h"
 #include "notify/DesktopNotifier.h"
+#include "publish/PublishOptions.h"
 #include "ui/AlarmSound.h"
 #include "ui/OptionsDialog.h"
+#include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 
@@ -42,13 +44,36 @@ void TForm1::CreateAlarmNotices() {
 }
 
 void TForm1::OptionsClick() {
-  OptionsDialog dialog(alarmWatch_->Options(), this);
+  const PublishOptions publishing = LoadPublishOptions();
+  OptionsDialog dialog(alarmWatch_->Options(), publishing, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const AlarmOptions chosen = dialog.Chosen();
   SaveAlarmOptions(chosen);
   alarmWatch_->SetOptions(chosen);
   alarmSound_->SetEnabled(chosen.sound);
   acknowledgeItem_->setEnabled(alarmSound_->Sounding());
+
+  // The broker's options take effect at once, when they have changed.
+  const PublishOptions publish = dialog.ChosenPublishing();
+  if (publish == publishing) return;
+  std::variant<PublishSettings, std::string> settings = std::string();
+  if (!publish.url.empty()) {
+    settings = PublishSettingsOf(publish);
+    if (const auto* why = std::get_if<std::string>(&settings)) {
+      dialogs_.Error(this, QStringLiteral("The MQTT options were not changed: ") +
+                               QString::fromStdString(*why) + QLatin1Char('.'));
+      return;
+    }
+  }
+  if (!SavePublishOptions(publish)) {
+    dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept in ") +
+                             QString::fromStdString(PublishOptionsFile()) +
+                             QStringLiteral("; they apply until the program ends."));
+  }
+  publishing_.reset();
+  publishTrouble_.clear();
+  ShowCaption();
+  if (!publish.url.empty()) StartPublishing(std::get<PublishSettings>(std::move(settings)));
 }
 
 void TForm1::AcknowledgeAlarmClick() {

@@ -13,9 +13,9 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "ui/RS_23.h"
-#include "ui/WindowPlace.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
+#include "ui/WindowPlace.h"
 
 namespace {
 

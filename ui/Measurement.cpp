@@ -6,6 +6,7 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "notify/AlarmWatch.h"
+#include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
@@ -51,10 +52,24 @@ void TForm1::OpenCommClick(QObject* /*sender*/) {
   }
 }
 
+void TForm1::StartPublishing(PublishSettings settings) {
+  publishing_ =
+      std::make_unique<PublishingLink>(std::move(settings), [this](const QString& trouble) {
+        publishTrouble_ = trouble;
+        ShowCaption();
+      });
+  // Started while measuring already (the options changed): this meter, from now on.
+  if (worker_) {
+    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);
+    if (OpenComm->text() == QStringLiteral("&Resume")) publishing_->MeasuringHeld(true);
+  }
+}
+
 void TForm1::StartMeasuring() {
   worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
   worker_->Start();
   LoggerState.MeasureStart = clock_.Now();
+  if (publishing_) publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);
   OpenComm->setText(QStringLiteral("&Hold"));
   Plik1->setEnabled(false);
   // Once measuring has started this run can no longer view saved logs.
@@ -70,6 +85,7 @@ void TForm1::StartMeasuring() {
 void TForm1::HoldMeasuring() {
   if (worker_) worker_->Hold();
   alarmWatch_->MeasuringHeld(true);
+  if (publishing_) publishing_->MeasuringHeld(true);
   OpenComm->setText(QStringLiteral("&Resume"));
   // The File menu comes back when the worker reports that it rests (ApplyCycleEvent).
 }
@@ -78,6 +94,7 @@ void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
   if (worker_) worker_->Resume();
   alarmWatch_->MeasuringHeld(false);
+  if (publishing_) publishing_->MeasuringHeld(false);
   OpenComm->setText(QStringLiteral("&Hold"));
 }
 
@@ -100,6 +117,7 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
     case CycleEvent::Kind::Sample:
       PresentGuarded("sample",
                      [&] { presenter_->PresentSample(event.reading, event.value, event.time); });
+      if (publishing_) publishing_->Sample(event, presenter_->Level());
       lastReading_ = event.time;
       alarmWatch_->MeterAnswered(event.time);
       if (!noReplySince_.isEmpty()) {

@@ -4,14 +4,26 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-OptionsDialog::OptionsDialog(const AlarmOptions& options, QWidget* parent)
+#include "publish/MqttTopics.h"
+
+OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
+                             QWidget* parent)
     : QDialog(parent),
       notifications_(new QCheckBox(QStringLiteral("Desktop &notifications of alarms"), this)),
       sound_(new QCheckBox(QStringLiteral("&Sound while an alarm lasts"), this)),
-      silenceMinutes_(new QSpinBox(this)) {
+      silenceMinutes_(new QSpinBox(this)),
+      broker_(new QLineEdit(QString::fromStdString(publish.url), this)),
+      caFile_(new QLineEdit(QString::fromStdString(publish.caFile), this)),
+      prefix_(new QLineEdit(QString::fromStdString(publish.prefix), this)),
+      queue_(new QSpinBox(this)),
+      homeAssistant_(new QCheckBox(QStringLiteral("Announce the sensor to &Home Assistant"), this)),
+      user_(new QLineEdit(QString::fromStdString(publish.user), this)),
+      password_(new QLineEdit(QString::fromStdString(publish.password), this)) {
   setWindowTitle(QStringLiteral("Options"));
   notifications_->setChecked(options.notifications);
   sound_->setChecked(options.sound);
@@ -24,11 +36,36 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, QWidget* parent)
   form->addRow(notifications_);
   form->addRow(sound_);
   form->addRow(QStringLiteral("Notify of a silent &meter after"), silenceMinutes_);
+
+  broker_->setPlaceholderText(QStringLiteral("none; mqtt://host:1883 or mqtts://host:8883"));
+  caFile_->setPlaceholderText(QStringLiteral("the system's CAs"));
+  prefix_->setPlaceholderText(QString::fromStdString(DefaultTopicPrefix()));
+  queue_->setRange(10, 10'000'000);
+  queue_->setGroupSeparatorShown(true);
+  queue_->setSuffix(QStringLiteral(" readings"));
+  queue_->setValue(static_cast<int>(publish.queueCapacity));
+  queue_->setToolTip(
+      QStringLiteral("Readings kept for a broker that is away; the oldest go first "
+                     "when it is full (the log keeps them all)"));
+  homeAssistant_->setChecked(publish.homeAssistant);
+  user_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_USER"));
+  password_->setEchoMode(QLineEdit::Password);
+  password_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_PASSWORD"));
+  auto* mqtt = new QGroupBox(QStringLiteral("Publish readings to an MQTT broker"), this);
+  auto* mqttForm = new QFormLayout(mqtt);
+  mqttForm->addRow(QStringLiteral("&Broker"), broker_);
+  mqttForm->addRow(QStringLiteral("&CA file"), caFile_);
+  mqttForm->addRow(QStringLiteral("&Topic prefix"), prefix_);
+  mqttForm->addRow(QStringLiteral("&Queue"), queue_);
+  mqttForm->addRow(homeAssistant_);
+  mqttForm->addRow(QStringLiteral("&User"), user_);
+  mqttForm->addRow(QStringLiteral("&Password"), password_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addWidget(mqtt);
   layout->addWidget(buttons);
 }
 
@@ -37,5 +74,17 @@ AlarmOptions OptionsDialog::Chosen() const {
   options.notifications = notifications_->isChecked();
   options.sound = sound_->isChecked();
   options.silenceMinutes = silenceMinutes_->value();
+  return options;
+}
+
+PublishOptions OptionsDialog::ChosenPublishing() const {
+  PublishOptions options;
+  options.url = broker_->text().trimmed().toStdString();
+  options.caFile = caFile_->text().trimmed().toStdString();
+  options.prefix = prefix_->text().trimmed().toStdString();
+  options.queueCapacity = static_cast<std::size_t>(queue_->value());
+  options.homeAssistant = homeAssistant_->isChecked();
+  options.user = user_->text().toStdString();
+  options.password = password_->text().toStdString();
   return options;
 }

@@ -17,6 +17,7 @@
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/ProgramVersion.h"
+#include "ui/PublishingLink.h"
 #include "ui/TextsFit.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowPlace.h"
@@ -206,6 +207,7 @@ void TForm1::ShowCaption() {
                QStringLiteral("), reconnecting");
   }
   if (!noReplySince_.isEmpty()) caption += QStringLiteral("  -  no reply since ") + noReplySince_;
+  if (!publishTrouble_.isEmpty()) caption += QStringLiteral("  -  ") + publishTrouble_;
   setWindowTitle(caption);
 }
 

@@ -21,6 +21,8 @@ class AlarmWatch;
 class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
+class PublishingLink;
+struct PublishSettings;
 struct DefaultLogStart;
 class Clock;
 class QCPGraph;
@@ -56,6 +58,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   AlarmSound& Sound() { return *alarmSound_; }
   QAction* OptionsItem() { return optionsItem_; }
   QAction* AcknowledgeItem() { return acknowledgeItem_; }
+  // Each reading also published to an MQTT broker, from now on.
+  void StartPublishing(PublishSettings settings);
+  // The link to the broker while publishing, else null.
+  PublishingLink* Publishing() { return publishing_.get(); }
   // The worker once measuring has started, else null.
   AcquisitionWorker* Worker() { return worker_.get(); }
 
@@ -166,6 +172,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // the time of the last reading, or the start of measuring before any. Empty while it does.
   QString noReplySince_;
   DateTime lastReading_ = 0.0;
+  std::unique_ptr<PublishingLink> publishing_;
+  // What the caption says of the broker while readings do not reach it, else empty.
+  QString publishTrouble_;
 };
 
 extern TForm1* Form1;

@@ -55,6 +55,9 @@ class TSamplePresenter {
   // number counts with its last valid value; the bad text is reported once.
   void EvaluateAlarm(double value);
 
+  // The alarm's level as the display shows it now.
+  AlarmLevel Level() const { return level_; }
+
   // Told of the alarm's state at each sample with a temperature; none by default.
   void SetAlarmListener(AlarmListener* listener) { listener_ = listener; }
 

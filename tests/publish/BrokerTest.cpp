@@ -280,7 +280,7 @@ TEST_F(Publishing, AWrongPasswordIsToldOnceClearlyAndNeverShown) {
 bool OpenSsl(const std::vector<std::string>& arguments) {
   std::vector<std::string> command = {"openssl"};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  ChildProgram openssl(command, true);
+  ChildProgram openssl(command, ChildProgram::Errors::Dropped);
   return openssl.Wait() == 0;
 }
 

@@ -16,8 +16,11 @@
 
 class ChildProgram {
  public:
-  // With `quiet`, what the program says on standard error is dropped.
-  explicit ChildProgram(std::vector<std::string> command, bool quiet = false) {
+  // Where the program's standard error goes: the test's, nowhere, or the pipe its standard
+  // output is read from.
+  enum class Errors { Shown, Dropped, Read };
+
+  explicit ChildProgram(std::vector<std::string> command, Errors errors = Errors::Shown) {
     std::vector<char*> argv;
     for (std::string& word : command) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -29,10 +32,8 @@ class ChildProgram {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       if (getppid() != test) _exit(127);
       dup2(fds[1], STDOUT_FILENO);
-      if (quiet) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-      }
+      if (errors == Errors::Dropped) dup2(open("/dev/null", O_WRONLY), STDERR_FILENO);
+      if (errors == Errors::Read) dup2(fds[1], STDERR_FILENO);
       execvp(argv[0], argv.data());
       _exit(127);
     }

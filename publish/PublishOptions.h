@@ -1,0 +1,32 @@
+// The publishing options, kept with QSettings in the user's configuration folder
+// (~/.config/templogger/mqtt.conf), never in the settings file beside the log. That file may
+// hold a password, so it is the owner's alone to read (mode 0600).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "publish/PublishSettings.h"
+
+struct PublishOptions {
+  std::string url;  // empty: readings are not published
+  std::string caFile;
+  std::string prefix;  // empty: DefaultTopicPrefix()
+  std::size_t queueCapacity = kDefaultQueueCapacity;
+  bool homeAssistant = false;
+  std::string user;
+  std::string password;
+
+  bool operator==(const PublishOptions&) const = default;
+};
+
+PublishOptions LoadPublishOptions();
+// Stores the options; false when the file cannot be written or kept private.
+bool SavePublishOptions(const PublishOptions& options);
+// The options file's path.
+std::string PublishOptionsFile();
+
+// The publisher's settings from `options`, the user name and password taken from
+// TEMPLOGGER_MQTT_USER and TEMPLOGGER_MQTT_PASSWORD when set; or why they are no settings.
+std::variant<PublishSettings, std::string> PublishSettingsOf(const PublishOptions& options);

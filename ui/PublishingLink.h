@@ -1,0 +1,43 @@
+// The window's side of publishing readings to a broker: tells the publisher what the window
+// sees (the meter found and measuring, a hold, each sample with the alarm it raised) and shows
+// what the publisher tells of the broker: on standard error, and in the caption while the
+// trouble lasts.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "core/CycleMailbox.h"
+#include "publish/PublishListener.h"
+#include "publish/PublishSettings.h"
+#include "ui/AlarmLevel.h"
+
+class MqttPublisher;
+
+class PublishingLink : public QObject, public PublishListener {
+  Q_OBJECT
+
+ public:
+  // `showTrouble` gets a short word for the caption while the broker is in trouble, and an
+  // empty text once it is over.
+  PublishingLink(PublishSettings settings, std::function<void(const QString&)> showTrouble,
+                 QObject* parent = nullptr);
+  ~PublishingLink() override;
+
+  void MeasuringStarted(const std::string& port, const std::string& model);
+  void MeasuringHeld(bool held);
+  // A sample of the cycle, with the alarm level the window shows for it.
+  void Sample(const CycleEvent& sample, AlarmLevel level);
+
+  MqttPublisher& Publisher() { return *publisher_; }
+
+  // Told on the publisher's thread; shown on the window's.
+  void PublishingTrouble(const std::string& message) override;
+  void PublishingRecovered(const std::string& message) override;
+
+ private:
+  std::function<void(const QString&)> showTrouble_;
+  std::unique_ptr<MqttPublisher> publisher_;
+};
