@@ -37,9 +37,10 @@ MqttPublisher::~MqttPublisher() {
   if (wakeFd_ >= 0) close(wakeFd_);
 }
 
-void MqttPublisher::SetMeter(const std::string& port, const std::string& model) {
+void MqttPublisher::SetMeter(const std::string& port, const std::string& model, bool measuring) {
   std::lock_guard lock(mutex_);
   inbox_.meter = {port, model};
+  inbox_.measuring = measuring;
   const uint64_t one = 1;
   (void)!write(wakeFd_, &one, sizeof one);
 }

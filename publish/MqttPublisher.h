@@ -28,8 +28,9 @@ class MqttPublisher {
   MqttPublisher(const MqttPublisher&) = delete;
   MqttPublisher& operator=(const MqttPublisher&) = delete;
 
-  // The meter found, at `port`: its topics, and the connection opened for it.
-  void SetMeter(const std::string& port, const std::string& model);
+  // The meter found, at `port`: its topics, and the connection opened for it, saying
+  // `measuring` at once.
+  void SetMeter(const std::string& port, const std::string& model, bool measuring);
   // "online" while measuring, "offline" while held.
   void SetMeasuring(bool measuring);
   // Queues the reading for the broker; never waits for the network.

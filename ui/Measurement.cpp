@@ -60,8 +60,8 @@ void TForm1::StartPublishing(PublishSettings settings) {
       });
   // Started while measuring already (the options changed): this meter, from now on.
   if (worker_) {
-    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);
-    if (OpenComm->text() == QStringLiteral("&Resume")) publishing_->MeasuringHeld(true);
+    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName,
+                                  OpenComm->text() == QStringLiteral("&Resume"));
   }
 }
 

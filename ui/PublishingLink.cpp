@@ -16,9 +16,9 @@ PublishingLink::PublishingLink(PublishSettings settings,
 // The publisher's thread ends first: nothing is told to a link that is gone.
 PublishingLink::~PublishingLink() { publisher_.reset(); }
 
-void PublishingLink::MeasuringStarted(const std::string& port, const std::string& model) {
-  publisher_->SetMeter(port, model);
-  publisher_->SetMeasuring(true);
+void PublishingLink::MeasuringStarted(const std::string& port, const std::string& model,
+                                      bool held) {
+  publisher_->SetMeter(port, model, !held);
 }
 
 void PublishingLink::MeasuringHeld(bool held) { publisher_->SetMeasuring(!held); }

@@ -26,7 +26,7 @@ class PublishingLink : public QObject, public PublishListener {
                  QObject* parent = nullptr);
   ~PublishingLink() override;
 
-  void MeasuringStarted(const std::string& port, const std::string& model);
+  void MeasuringStarted(const std::string& port, const std::string& model, bool held = false);
   void MeasuringHeld(bool held);
   // A sample of the cycle, with the alarm level the window shows for it.
   void Sample(const CycleEvent& sample, AlarmLevel level);

@@ -115,8 +115,7 @@ TEST_F(Publishing, EveryReadingOnceInOrderAndTheStateKeptForALateSubscriber) {
   ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kPrefix + "/probe"));
 
   MqttPublisher publisher(Settings(broker.Url()), told);
-  publisher.SetMeter("/dev/ttyUSB0", "P-310");
-  publisher.SetMeasuring(true);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
   for (int count = 1; count <= 50; ++count) publisher.Publish(Reading(count));
   ASSERT_TRUE(WaitFor([&] { return subscriber.On(kReadings).size() >= 50; }, 10000))
       << broker.Log();
@@ -156,8 +155,7 @@ TEST_F(Publishing, ABrokerThatGoesAwayIsToldOnceAndThenSentWhatItMissedInOrder) 
   ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
 
   MqttPublisher publisher(Settings(broker.Url()), told);
-  publisher.SetMeter("/dev/ttyUSB0", "P-310");
-  publisher.SetMeasuring(true);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
   int count = 0;
   while (count < 20) publisher.Publish(Reading(++count));
   ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().acknowledged == 20; }, 5000));
@@ -192,8 +190,7 @@ TEST_F(Publishing, AFullQueueDropsTheOldestAndSaysHowMany) {
   PublishSettings settings = Settings(broker.Url());
   settings.queueCapacity = 5;
   MqttPublisher publisher(settings, told);
-  publisher.SetMeter("/dev/ttyUSB0", "P-310");
-  publisher.SetMeasuring(true);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
   for (int count = 1; count <= 12; ++count) publisher.Publish(Reading(count));
   ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
   EXPECT_TRUE(Contains(told.Troubles()[0], "up to 5")) << told.Troubles()[0];
@@ -238,8 +235,7 @@ TEST_F(Publishing, ABrokerThatAcceptsAndStallsIsGivenUpAndNothingWaitsForIt) {
   settings.connectTimeoutMs = 300;
   {
     MqttPublisher publisher(settings, told);
-    publisher.SetMeter("/dev/ttyUSB0", "P-310");
-    publisher.SetMeasuring(true);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
     for (int count = 1; count <= 100; ++count) publisher.Publish(Reading(count));
     ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
     EXPECT_TRUE(Contains(told.Troubles()[0], "no answer from the broker within 300 ms"))
@@ -263,8 +259,7 @@ TEST_F(Publishing, AWrongPasswordIsToldOnceClearlyAndNeverShown) {
   settings.password = "wrong-one";
   settings.longestRetryMs = 300;
   MqttPublisher publisher(settings, told);
-  publisher.SetMeter("/dev/ttyUSB0", "P-310");
-  publisher.SetMeasuring(true);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
   publisher.Publish(Reading(1));
   ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // several more tries
@@ -311,8 +306,7 @@ TEST_F(Publishing, OverTlsWithTheCaGivenAndNotWithoutIt) {
   trusting.caFile = d + "/ca.crt";
   {
     MqttPublisher publisher(trusting, told);
-    publisher.SetMeter("/dev/ttyUSB0", "P-310");
-    publisher.SetMeasuring(true);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
     for (int count = 1; count <= 5; ++count) publisher.Publish(Reading(count));
     ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().acknowledged == 5; }, 10000))
         << broker.Log();
@@ -324,7 +318,7 @@ TEST_F(Publishing, OverTlsWithTheCaGivenAndNotWithoutIt) {
 
   // The system's CA store does not know the test's CA: the broker is not trusted.
   MqttPublisher doubting(Settings(url), told);
-  doubting.SetMeter("/dev/ttyUSB0", "P-310");
+  doubting.SetMeter("/dev/ttyUSB0", "P-310", true);
   doubting.Publish(Reading(6));
   ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
   EXPECT_TRUE(Contains(told.Troubles()[0], "TLS")) << told.Troubles()[0];
