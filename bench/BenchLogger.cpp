@@ -24,6 +24,7 @@
 #include "app/Startup.h"
 #include "bench/Figures.h"
 #include "bench/LogGenerator.h"
+#include "bench/PublishFigures.h"
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
@@ -279,10 +280,10 @@ struct ChartWindow : WithClock, Window {
 };
 
 // Steps of the time axis as the mouse makes them, each to the chart repainted: the wheel
-// zooming in six notches (ChartNavigation::kZoomStep each) about a point two fifths along the view and out again,
-// which crosses the widths where a reduced line would change its slices, then pans of a
-// tenth of the view to the right and back. Five rounds.
-// `slowest` gets the slowest step of each round, `steps` every step.
+// zooming in six notches (ChartNavigation::kZoomStep each) about a point two fifths along the view
+// and out again, which crosses the widths where a reduced line would change its slices, then pans
+// of a tenth of the view to the right and back. Five rounds. `slowest` gets the slowest step of
+// each round, `steps` every step.
 void NavigationFigure(ChartWindow& w, double lower, double upper, Figure& slowest, Figure& steps) {
   QCustomPlot& plot = *w.form->Chart1;
   plot.xAxis->setRange(lower, upper);
@@ -550,6 +551,9 @@ int main(int argc, char** argv) {
   if (wanted("startup")) StartupFigure(work);
   if (wanted("identify")) IdentifyFigures(work);
   if (wanted("cycle")) CycleFigure(work);
+  if (wanted("publish")) {
+    for (const Figure& figure : PublishFigures(work)) Keep(figure);
+  }
 
   std::filesystem::current_path("/");
   std::filesystem::remove_all(work);
