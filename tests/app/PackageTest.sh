@@ -62,6 +62,7 @@ for file in usr/bin/templogger \
             usr/share/doc/templogger/copyright \
             usr/share/doc/templogger/changelog.gz \
             usr/share/doc/templogger/FILE-FORMATS.md \
+            usr/share/doc/templogger/MQTT.md \
             usr/share/doc/templogger/examples/templogger-autostart.desktop \
             usr/share/doc/templogger/examples/templogger.service; do
   [ -f "$root/$file" ] || fail "the package did not install /$file"

@@ -92,6 +92,28 @@ TEST(Program, CommandLine) {
        2,
        {},
        QStringLiteral("templogger: cannot work in '%1': Not a directory\n").arg(aFile)},
+      {{QStringLiteral("--mqtt")},
+       2,
+       {},
+       QStringLiteral("templogger: option '--mqtt' needs a broker's address, mqtt://host:port\n") +
+           hint},
+      {{QStringLiteral("--mqtt=broker.lab:1883")},
+       2,
+       {},
+       QStringLiteral("templogger: option '--mqtt': 'broker.lab:1883' is no broker address; "
+                      "write mqtt://host:port or mqtts://host:port\n") +
+           hint},
+      {{QStringLiteral("--mqtt"), QStringLiteral("mqtt://lab:secret@broker.lab")},
+       2,
+       {},
+       QStringLiteral("templogger: option '--mqtt': a user name or password in the broker's "
+                      "address would be seen by every user of this machine; set "
+                      "TEMPLOGGER_MQTT_USER and TEMPLOGGER_MQTT_PASSWORD instead\n") +
+           hint},
+      {{QStringLiteral("--mqtt-cafile")},
+       2,
+       {},
+       QStringLiteral("templogger: option '--mqtt-cafile' needs a CA certificate file\n") + hint},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -130,7 +152,8 @@ TEST(Program, UsageNamesWhatTheProgramUses) {
   program.start(QStringLiteral(TEMPLOGGER_PATH), {QStringLiteral("--help")});
   ASSERT_TRUE(program.waitForFinished(10000));
   const QString out = QString::fromUtf8(program.readAllStandardOutput());
-  for (const char* word : {"--help", "-h,", "--version", "--workdir DIR", "TEMPLOGGER_PORTS",
+  for (const char* word : {"--help", "-h,", "--version", "--workdir DIR", "--mqtt URL",
+                           "--mqtt-cafile FILE", "TEMPLOGGER_MQTT_PASSWORD", "TEMPLOGGER_PORTS",
                            "qez1.txt", "config.kav", "~/.config/templogger/", "-platform"}) {
     EXPECT_TRUE(out.contains(QLatin1String(word))) << word << " missing from:\n"
                                                    << out.toStdString();

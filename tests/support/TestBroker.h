@@ -85,8 +85,11 @@ class TestBroker {
 
   // Starts the broker and waits until it listens; false when it did not within five seconds.
   bool Start() {
+    // Debian puts the broker in /usr/sbin, which an ordinary user's PATH lacks.
+    const std::string program =
+        access("/usr/sbin/mosquitto", X_OK) == 0 ? "/usr/sbin/mosquitto" : "mosquitto";
     process_ = std::make_unique<ChildProgram>(
-        std::vector<std::string>{"mosquitto", "-c", (dir_ / "mosquitto.conf").string()});
+        std::vector<std::string>{program, "-c", (dir_ / "mosquitto.conf").string()});
     return process_->Started() && PortAccepts(port_, 5000);
   }
   // Stops it as `kill` does; it saves its sessions and retained messages first.
