@@ -1,8 +1,13 @@
 // Between the window and the publisher.
 #include "ui/PublishingLink.h"
 
-#include <QMetaObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 
 #include "base/ReadingValue.h"
 #include "publish/MqttPublisher.h"
@@ -11,10 +16,19 @@ PublishingLink::PublishingLink(PublishSettings settings,
                                std::function<void(const QString&)> showTrouble, QObject* parent)
     : QObject(parent),
       showTrouble_(std::move(showTrouble)),
-      publisher_(std::make_unique<MqttPublisher>(std::move(settings), *this)) {}
+      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (wakeFd_ < 0) throw std::runtime_error("Cannot create the publisher's event channel.");
+  wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+  connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] { ShowPending(); });
+  publisher_ = std::make_unique<MqttPublisher>(std::move(settings), *this);
+}
 
 // The publisher's thread ends first: nothing is told to a link that is gone.
-PublishingLink::~PublishingLink() { publisher_.reset(); }
+PublishingLink::~PublishingLink() {
+  publisher_.reset();
+  delete wakeNotifier_;
+  close(wakeFd_);
+}
 
 void PublishingLink::MeasuringStarted(const std::string& port, const std::string& model,
                                       bool held) {
@@ -39,13 +53,34 @@ void PublishingLink::Sample(const CycleEvent& sample, AlarmLevel level) {
 
 void PublishingLink::PublishingTrouble(const std::string& message) {
   std::fprintf(stderr, "templogger: %s\n", message.c_str());
-  QMetaObject::invokeMethod(
-      this, [this] { showTrouble_(QStringLiteral("readings not reaching the MQTT broker")); },
-      Qt::QueuedConnection);
+  Tell(Caption::Trouble);
 }
 
 void PublishingLink::PublishingRecovered(const std::string& message) {
   std::fprintf(stderr, "templogger: %s\n", message.c_str());
-  QMetaObject::invokeMethod(
-      this, [this] { showTrouble_(QString()); }, Qt::QueuedConnection);
+  Tell(Caption::Clear);
+}
+
+void PublishingLink::Tell(Caption caption) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_ = caption;
+  }
+  const uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void PublishingLink::ShowPending() {
+  uint64_t count = 0;
+  while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+  Caption caption = Caption::Unchanged;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(caption, pending_);
+  }
+  if (caption == Caption::Trouble)
+    showTrouble_(QStringLiteral("readings not reaching the MQTT broker"));
+  if (caption == Caption::Clear) showTrouble_(QString());
 }

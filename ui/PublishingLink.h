@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/CycleMailbox.h"
 #include "publish/PublishListener.h"
@@ -15,6 +16,7 @@
 #include "ui/AlarmLevel.h"
 
 class MqttPublisher;
+class QSocketNotifier;
 
 class PublishingLink : public QObject, public PublishListener {
   Q_OBJECT
@@ -38,6 +40,17 @@ class PublishingLink : public QObject, public PublishListener {
   void PublishingRecovered(const std::string& message) override;
 
  private:
+  enum class Caption { Unchanged, Trouble, Clear };
+
   std::function<void(const QString&)> showTrouble_;
+  // The publisher's thread leaves the caption's latest state here and wakes the window through
+  // an eventfd, as the acquisition worker does: no Qt call is made off the window's thread.
+  std::mutex mutex_;
+  Caption pending_ = Caption::Unchanged;
+  int wakeFd_ = -1;
+  QSocketNotifier* wakeNotifier_ = nullptr;
   std::unique_ptr<MqttPublisher> publisher_;
+
+  void Tell(Caption caption);
+  void ShowPending();
 };
