@@ -201,28 +201,9 @@ TEST_F(PublishingProgramTest, AProgramThatDiesLeavesItsWillAndItsLastReading) {
   EXPECT_EQ(Json(late.On(state).back()).value(QStringLiteral("count")).toInt(), last);
 }
 
-// Accepts connections (the kernel does, from its backlog) and never answers.
-class SilentListener {
- public:
-  SilentListener() : port_(FreeLoopbackPort()) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port_));
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(socket_, 16);
-  }
-  ~SilentListener() { close(socket_); }
-  std::string Url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  int port_;
-  int socket_ = -1;
-};
-
 TEST_F(PublishingProgramTest, ABrokerThatStallsDelaysNoCycle) {
   SilentListener stalled;
+  ASSERT_TRUE(stalled.Listening());
   PublishingProgram program(work.Path().string(), meter.linkPath(), stalled.Url());
   ASSERT_TRUE(WaitFor([&] { return Records(work).size() >= 8; }, 40000)) << program.Errors();
   ExpectSteadyRecords(Records(work));

@@ -4,15 +4,13 @@
 // not; a held measurement said "offline"; and an address that is none refused with a message.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "publish/PublishOptions.h"
+#include "tests/support/ChooseOptions.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/TestBroker.h"
@@ -26,19 +24,6 @@ class PublishingWindow : public LoggerFixture {
     UseFakeClock(kMeterShare);
     AddMeter({"--temp", "22.5"});
     StartWindow();
-  }
-
-  // Runs Options... with `answer` acting on the dialog it opens.
-  void ChooseOptions(const std::function<void(OptionsDialog&)>& answer) {
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = dynamic_cast<OptionsDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      answer(*dialog);
-      answered = true;
-    });
-    form->OptionsItem()->trigger();
-    EXPECT_TRUE(answered);
   }
 
   std::string Topic(const char* leaf) {
@@ -56,7 +41,7 @@ TEST_F(PublishingWindow, ChosenInOptionsKeptPrivateAndPublishedAtOnce) {
   Subscriber subscriber(broker.Port(), "lab/one/#", "dashboard");
   ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), "lab/one/probe"));
 
-  ChooseOptions([&](OptionsDialog& dialog) {
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
     EXPECT_TRUE(dialog.Broker()->text().isEmpty()) << "nothing published unless chosen";
     dialog.Broker()->setText(QString::fromStdString(broker.Url()));
     dialog.TopicPrefix()->setText(QStringLiteral("lab/one"));
@@ -91,7 +76,7 @@ TEST_F(PublishingWindow, ChosenInOptionsKeptPrivateAndPublishedAtOnce) {
 }
 
 TEST_F(PublishingWindow, AnAddressThatIsNoneIsRefusedAndNothingChanges) {
-  ChooseOptions([&](OptionsDialog& dialog) {
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
     dialog.Broker()->setText(QStringLiteral("http://broker.lab"));
     dialog.accept();
   });

@@ -206,32 +206,10 @@ TEST_F(Publishing, AFullQueueDropsTheOldestAndSaysHowMany) {
       << told.Recoveries()[0];
 }
 
-// Accepts connections (the kernel does, from its backlog) and never says a word.
-class SilentListener {
- public:
-  SilentListener() : port_(FreeLoopbackPort()) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port_));
-    listening_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                 listen(socket_, 16) == 0;
-  }
-  ~SilentListener() { close(socket_); }
-  bool Listening() const { return listening_; }
-  int Port() const { return port_; }
-
- private:
-  int port_;
-  int socket_ = -1;
-  bool listening_ = false;
-};
-
 TEST_F(Publishing, ABrokerThatAcceptsAndStallsIsGivenUpAndNothingWaitsForIt) {
   SilentListener stalled;
   ASSERT_TRUE(stalled.Listening());
-  PublishSettings settings = Settings("mqtt://127.0.0.1:" + std::to_string(stalled.Port()));
+  PublishSettings settings = Settings(stalled.Url());
   settings.connectTimeoutMs = 300;
   {
     MqttPublisher publisher(settings, told);

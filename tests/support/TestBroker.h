@@ -54,6 +54,31 @@ inline bool PortAccepts(int port, int timeoutMs) {
   return false;
 }
 
+// Accepts connections (the kernel does, from its backlog) and never says a word: a broker
+// that has stalled.
+class SilentListener {
+ public:
+  SilentListener() : port_(FreeLoopbackPort()) {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port_));
+    listening_ = bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(socket_, 16) == 0;
+  }
+  ~SilentListener() { close(socket_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+  bool Listening() const { return listening_; }
+  std::string Url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int port_;
+  int socket_ = -1;
+  bool listening_ = false;
+};
+
 // Waits until `done` holds, for at most `timeoutMs`; true when it held.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

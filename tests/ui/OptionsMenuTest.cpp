@@ -3,17 +3,16 @@
 // it; the sound repeats while an alarm lasts until it is acknowledged.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "core/LoggerState.h"
 #include "notify/AlarmWatch.h"
+#include "tests/support/ChooseOptions.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -33,19 +32,6 @@ class OptionsMenu : public testing::Test {
     form->show();
   }
 
-  // Runs the Options item with `answer` acting on the dialog it opens.
-  void ChooseOptions(const std::function<void(OptionsDialog&)>& answer) {
-    bool answered = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = dynamic_cast<OptionsDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      answer(*dialog);
-      answered = true;
-    });
-    form->OptionsItem()->trigger();
-    EXPECT_TRUE(answered);
-  }
-
   TempWorkDir dir;
   ScriptedDialogs dialogs;
   FakeClock clock;
@@ -63,7 +49,7 @@ TEST_F(OptionsMenu, AfterHelpWithItsTwoItems) {
 }
 
 TEST_F(OptionsMenu, DefaultsShownChoicesKeptAndANewWindowStartsWithThem) {
-  ChooseOptions([](OptionsDialog& dialog) {
+  ChooseOptions(*form, [](OptionsDialog& dialog) {
     EXPECT_TRUE(dialog.Notifications()->isChecked());
     EXPECT_FALSE(dialog.Sound()->isChecked());
     EXPECT_EQ(dialog.SilenceMinutes()->value(), 1);
@@ -85,7 +71,7 @@ TEST_F(OptionsMenu, DefaultsShownChoicesKeptAndANewWindowStartsWithThem) {
 }
 
 TEST_F(OptionsMenu, CancelKeepsWhatWasThere) {
-  ChooseOptions([](OptionsDialog& dialog) {
+  ChooseOptions(*form, [](OptionsDialog& dialog) {
     dialog.Notifications()->setChecked(false);
     dialog.reject();
   });
@@ -95,7 +81,7 @@ TEST_F(OptionsMenu, CancelKeepsWhatWasThere) {
 }
 
 TEST_F(OptionsMenu, SoundRepeatsWhileTheAlarmLastsUntilAcknowledged) {
-  ChooseOptions([](OptionsDialog& dialog) {
+  ChooseOptions(*form, [](OptionsDialog& dialog) {
     dialog.Sound()->setChecked(true);
     dialog.accept();
   });
