@@ -1,27 +1,12 @@
-// The worker-to-window queue, with an eventfd that wakes the window's event loop.
+// The worker-to-window queue.
 #include "core/CycleMailbox.h"
-
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <stdexcept>
-
-CycleMailbox::CycleMailbox() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  if (wakeFd_ < 0) throw std::runtime_error("Cannot create the worker's event channel.");
-}
-
-CycleMailbox::~CycleMailbox() { close(wakeFd_); }
 
 void CycleMailbox::Post(CycleEvent event) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     events_.push_back(std::move(event));
   }
-  const uint64_t one = 1;
-  // Only fails when the counter would overflow, and then the window is woken anyway.
-  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  wake_.Wake();
 }
 
 std::optional<CycleEvent> CycleMailbox::Take() {
@@ -30,10 +15,4 @@ std::optional<CycleEvent> CycleMailbox::Take() {
   CycleEvent event = std::move(events_.front());
   events_.pop_front();
   return event;
-}
-
-void CycleMailbox::Acknowledge() {
-  uint64_t count = 0;
-  while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-  }
 }

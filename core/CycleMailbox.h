@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/DateTime.h"
+#include "core/WakeChannel.h"
 
 // One thing a cycle means the window to do. Made by the named constructors below, one for each
 // kind, so that a kind always carries the fields it is read with.
@@ -61,21 +62,16 @@ struct CycleEvent {
 
 class CycleMailbox {
  public:
-  CycleMailbox();
-  ~CycleMailbox();
-  CycleMailbox(const CycleMailbox&) = delete;
-  CycleMailbox& operator=(const CycleMailbox&) = delete;
-
   void Post(CycleEvent event);
   // The oldest event not yet taken.
   std::optional<CycleEvent> Take();
 
   // Readable whenever events wait; the window watches it. Reading it (Acknowledge) resets it.
-  int WakeFd() const { return wakeFd_; }
-  void Acknowledge();
+  int WakeFd() const { return wake_.Fd(); }
+  void Acknowledge() { wake_.Drain(); }
 
  private:
-  int wakeFd_;
+  WakeChannel wake_{"worker's"};
   std::mutex mutex_;
   std::deque<CycleEvent> events_;
 };

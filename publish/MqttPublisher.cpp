@@ -2,8 +2,6 @@
 #include "publish/MqttPublisher.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,47 +22,37 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 MqttPublisher::MqttPublisher(PublishSettings settings, PublishListener& listener)
-    : settings_(std::move(settings)),
-      listener_(listener),
-      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      queue_(settings_.queueCapacity) {
+    : settings_(std::move(settings)), listener_(listener), queue_(settings_.queueCapacity) {
   if (settings_.prefix.empty()) settings_.prefix = DefaultTopicPrefix();
   thread_ = std::thread([this] { Run(); });
 }
 
-MqttPublisher::~MqttPublisher() {
-  Stop();
-  if (wakeFd_ >= 0) close(wakeFd_);
-}
+MqttPublisher::~MqttPublisher() { Stop(); }
 
 void MqttPublisher::SetMeter(const std::string& port, const std::string& model, bool measuring) {
   std::lock_guard lock(mutex_);
   inbox_.meter = {port, model};
   inbox_.measuring = measuring;
-  const uint64_t one = 1;
-  (void)!write(wakeFd_, &one, sizeof one);
+  wake_.Wake();
 }
 
 void MqttPublisher::SetMeasuring(bool measuring) {
   std::lock_guard lock(mutex_);
   inbox_.measuring = measuring;
-  const uint64_t one = 1;
-  (void)!write(wakeFd_, &one, sizeof one);
+  wake_.Wake();
 }
 
 void MqttPublisher::Publish(const PublishedReading& reading) {
   std::lock_guard lock(mutex_);
   inbox_.readings.push_back(reading);
-  const uint64_t one = 1;
-  (void)!write(wakeFd_, &one, sizeof one);
+  wake_.Wake();
 }
 
 void MqttPublisher::Stop() {
   {
     std::lock_guard lock(mutex_);
     inbox_.stop = true;
-    const uint64_t one = 1;
-    (void)!write(wakeFd_, &one, sizeof one);
+    wake_.Wake();
   }
   if (thread_.joinable()) thread_.join();
 }
@@ -75,8 +63,7 @@ MqttPublisher::Progress MqttPublisher::Snapshot() const {
 }
 
 bool MqttPublisher::TakeInbox() {
-  uint64_t wakes = 0;
-  (void)!read(wakeFd_, &wakes, sizeof wakes);
+  wake_.Drain();
   Inbox taken;
   {
     std::lock_guard lock(mutex_);
@@ -115,7 +102,7 @@ bool MqttPublisher::Rest(int ms) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) return true;
-    pollfd wake{wakeFd_, POLLIN, 0};
+    pollfd wake{wake_.Fd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(left));
   }
   return false;
@@ -126,7 +113,7 @@ void MqttPublisher::Run() {
   // Nothing to publish, and no topics for a will, before a meter is found.
   while (port_.empty()) {
     if (!TakeInbox()) return;
-    pollfd wake{wakeFd_, POLLIN, 0};
+    pollfd wake{wake_.Fd(), POLLIN, 0};
     if (port_.empty()) poll(&wake, 1, -1);
   }
   for (;;) {
@@ -169,7 +156,7 @@ std::string MqttPublisher::Session() {
       return {};
     }
     if (connected_) SendWaiting(session);
-    const std::string why = session.Pump(wakeFd_, 100);
+    const std::string why = session.Pump(wake_.Fd(), 100);
     // A refusal ends the connection too; its reason is the broker's answer.
     if (!refused_.empty()) {
       return "the broker refused the connection (" + refused_ +

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "core/WakeChannel.h"
 #include "publish/MqttTopics.h"
 #include "publish/PublishListener.h"
 #include "publish/PublishQueue.h"
@@ -68,7 +69,7 @@ class MqttPublisher {
 
   PublishSettings settings_;
   PublishListener& listener_;
-  int wakeFd_ = -1;
+  WakeChannel wake_{"publisher's"};
   std::thread thread_;
 
   mutable std::mutex mutex_;

@@ -1,24 +1,16 @@
 // Between the window and the publisher.
 #include "ui/PublishingLink.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
-#include <cerrno>
 #include <cstdio>
-#include <stdexcept>
 
 #include "base/ReadingValue.h"
 #include "publish/MqttPublisher.h"
 
 PublishingLink::PublishingLink(PublishSettings settings,
                                std::function<void(const QString&)> showTrouble, QObject* parent)
-    : QObject(parent),
-      showTrouble_(std::move(showTrouble)),
-      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  if (wakeFd_ < 0) throw std::runtime_error("Cannot create the publisher's event channel.");
-  wakeNotifier_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, this);
+    : QObject(parent), showTrouble_(std::move(showTrouble)) {
+  wakeNotifier_ = new QSocketNotifier(wake_.Fd(), QSocketNotifier::Read, this);
   connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] { ShowPending(); });
   publisher_ = std::make_unique<MqttPublisher>(std::move(settings), *this);
 }
@@ -27,7 +19,6 @@ PublishingLink::PublishingLink(PublishSettings settings,
 PublishingLink::~PublishingLink() {
   publisher_.reset();
   delete wakeNotifier_;
-  close(wakeFd_);
 }
 
 void PublishingLink::MeasuringStarted(const std::string& port, const std::string& model,
@@ -66,15 +57,11 @@ void PublishingLink::Tell(Caption caption) {
     std::lock_guard lock(mutex_);
     pending_ = caption;
   }
-  const uint64_t one = 1;
-  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  wake_.Wake();
 }
 
 void PublishingLink::ShowPending() {
-  uint64_t count = 0;
-  while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-  }
+  wake_.Drain();
   Caption caption = Caption::Unchanged;
   {
     std::lock_guard lock(mutex_);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "core/CycleMailbox.h"
+#include "core/WakeChannel.h"
 #include "publish/PublishListener.h"
 #include "publish/PublishSettings.h"
 #include "ui/AlarmLevel.h"
@@ -44,10 +45,10 @@ class PublishingLink : public QObject, public PublishListener {
 
   std::function<void(const QString&)> showTrouble_;
   // The publisher's thread leaves the caption's latest state here and wakes the window through
-  // an eventfd, as the acquisition worker does: no Qt call is made off the window's thread.
+  // a WakeChannel, as the acquisition worker does: no Qt call is made off the window's thread.
   std::mutex mutex_;
   Caption pending_ = Caption::Unchanged;
-  int wakeFd_ = -1;
+  WakeChannel wake_{"publisher's"};
   QSocketNotifier* wakeNotifier_ = nullptr;
   std::unique_ptr<MqttPublisher> publisher_;
 
