@@ -1,10 +1,11 @@
 // Takes the pictures of the README with the real program: the window while measuring a
-// simulated meter, with a day's log opened again, the printed chart as a PDF, and the day
-// explored (zoomed, measured, read out). Run by tools/screenshots.sh, under xvfb-run, from a
+// simulated meter, with a day's log opened again, the printed chart as a PDF, the day
+// explored (zoomed, measured, read out), and the Options dialog set to publish to a broker. Run by tools/screenshots.sh, under xvfb-run, from a
 // scratch working directory whose port list (TEMPLOGGER_PORTS) holds the simulator's link.
 //
 //   take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES
 //   take_screenshots [--dark] [--suffix S] replay OUTDIR
+//   take_screenshots [--dark] [--suffix S] options OUTDIR
 //
 // --dark gives the application a dark palette, as a desktop with a dark theme does. With
 // --suffix, the window's picture is named screenshot-MODE<S>.png, and a replay is neither
@@ -12,13 +13,16 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPrinter>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <clocale>
 #include <cmath>
@@ -30,6 +34,7 @@
 #include "app/Startup.h"
 #include "core/Clock.h"
 #include "core/LoggerState.h"
+#include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 
@@ -202,6 +207,29 @@ int Replay(const QDir& out, const QString& suffix) {
   return 0;
 }
 
+// The Options dialog as a user fills it in to publish to a broker, taken while it is open.
+int Options(const QDir& out, const QString& suffix) {
+  SystemClock clock;
+  AnsweringDialogs dialogs;
+  const auto form = StartLogger(dialogs, clock);
+  bool taken = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = dynamic_cast<OptionsDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    dialog->Broker()->setText(QStringLiteral("mqtts://broker.lab:8883"));
+    dialog->TopicPrefix()->setText(QStringLiteral("templogger/cold-room"));
+    dialog->HomeAssistant()->setChecked(true);
+    dialog->User()->setText(QStringLiteral("lab"));
+    dialog->Password()->setText(QStringLiteral("secret"));
+    Save(*dialog, out.filePath(QStringLiteral("screenshot-options%1.png").arg(suffix)));
+    taken = true;
+    dialog->reject();
+  });
+  form->OptionsItem()->trigger();
+  if (!taken) std::fprintf(stderr, "take_screenshots: Options... opened no dialog\n");
+  return taken ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,16 +246,19 @@ int main(int argc, char** argv) {
   }
   const QString mode = args.value(0);
   if (!((mode == QStringLiteral("measuring") && args.size() == 3) ||
-        (mode == QStringLiteral("replay") && args.size() == 2))) {
+        (mode == QStringLiteral("replay") && args.size() == 2) ||
+        (mode == QStringLiteral("options") && args.size() == 2))) {
     std::fprintf(stderr,
                  "usage: take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES\n"
-                 "       take_screenshots [--dark] [--suffix S] replay OUTDIR\n");
+                 "       take_screenshots [--dark] [--suffix S] replay OUTDIR\n"
+                 "       take_screenshots [--dark] [--suffix S] options OUTDIR\n");
     return 2;
   }
   if (dark) QApplication::setPalette(DarkPalette());
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
   const QDir out(args[1]);
-  return mode == QStringLiteral("measuring") ? Measuring(out, suffix, args[2].toInt())
-                                             : Replay(out, suffix);
+  if (mode == QStringLiteral("measuring")) return Measuring(out, suffix, args[2].toInt());
+  if (mode == QStringLiteral("options")) return Options(out, suffix);
+  return Replay(out, suffix);
 }

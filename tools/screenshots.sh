@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's pictures again: the window while measuring a simulated P-310 meter,
 # with a day's log opened again, the printed chart as a PNG, and the day zoomed and read out;
-# then the window measuring under a dark desktop theme, and the day opened again at twice the
-# scale.
+# then the window measuring under a dark desktop theme, the day opened again at twice the
+# scale, and the Options dialog set to publish to a broker.
 # Runs the real program under xvfb-run, in a scratch directory, with the British date and time
 # formats.
 #
@@ -32,4 +32,5 @@ pdftoppm -png -r 60 -singlefile "$out/printed-chart.pdf" "$out/screenshot-printe
 rm "$out/printed-chart.pdf"
 shoot --dark --suffix -dark measuring "$out" "$samples"
 QT_SCALE_FACTOR=2 screen=2560x2048 shoot --suffix -2x replay "$out"
-echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring,measuring-dark,replay-2x}.png"
+shoot options "$out"
+echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring,measuring-dark,replay-2x,options}.png"
