@@ -42,6 +42,12 @@ void MqttPublisher::SetMeasuring(bool measuring) {
   wake_.Wake();
 }
 
+void MqttPublisher::ChangeSettings(PublishSettings settings) {
+  std::lock_guard lock(mutex_);
+  inbox_.settings = std::move(settings);
+  wake_.Wake();
+}
+
 void MqttPublisher::Publish(const PublishedReading& reading) {
   std::lock_guard lock(mutex_);
   inbox_.readings.push_back(reading);
@@ -77,6 +83,10 @@ bool MqttPublisher::TakeInbox() {
     topics_ = TopicsFor(settings_.prefix, port_);
     statusDue_ = true;
   }
+  if (taken.settings) {
+    newSettings_ = std::move(taken.settings);
+    if (newSettings_->prefix.empty()) newSettings_->prefix = DefaultTopicPrefix();
+  }
   if (taken.measuring && *taken.measuring != measuring_) {
     measuring_ = *taken.measuring;
     statusDue_ = true;
@@ -101,7 +111,8 @@ bool MqttPublisher::Rest(int ms) {
   while (TakeInbox()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return true;
+    // New settings are tried at once, not after the wait meant for the old broker.
+    if (left <= 0 || newSettings_) return true;
     pollfd wake{wake_.Fd(), POLLIN, 0};
     poll(&wake, 1, static_cast<int>(left));
   }
@@ -113,6 +124,7 @@ void MqttPublisher::Run() {
   // Nothing to publish, and no topics for a will, before a meter is found.
   while (port_.empty()) {
     if (!TakeInbox()) return;
+    if (newSettings_) ApplyNewSettings();
     pollfd wake{wake_.Fd(), POLLIN, 0};
     if (port_.empty()) poll(&wake, 1, -1);
   }
@@ -122,8 +134,12 @@ void MqttPublisher::Run() {
     connected_ = false;
     queue_.ConnectionLost();
     if (why.empty()) {
-      // Stopped, or a new meter: at once to its connection.
+      // Stopped, or a new meter or new settings: at once to the new connection.
       if (!TakeInbox()) return;
+      if (newSettings_) {
+        ApplyNewSettings();
+        retryMs = kFirstRetryMs;
+      }
       continue;
     }
     if (wasConnected) retryMs = kFirstRetryMs;
@@ -150,7 +166,7 @@ std::string MqttPublisher::Session() {
   const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
   for (;;) {
     const bool going = TakeInbox();
-    if (!going || meterChanged_) {
+    if (!going || meterChanged_ || newSettings_) {
       if (connected_) session.Publish(topics_.status, "offline", true);
       session.Disconnect(kGoodbyeMs);
       return {};
@@ -169,6 +185,18 @@ std::string MqttPublisher::Session() {
              " ms";
     }
   }
+}
+
+void MqttPublisher::ApplyNewSettings() {
+  settings_ = std::move(*newSettings_);
+  newSettings_.reset();
+  queue_.SetCapacity(settings_.queueCapacity);
+  dropped_ += queue_.TakeDropped();
+  if (!port_.empty()) {
+    topics_ = TopicsFor(settings_.prefix, port_);
+    queue_.Retopic(topics_.reading);
+  }
+  statusDue_ = true;
 }
 
 void MqttPublisher::OnConnected(MqttSession& session) {

@@ -34,6 +34,9 @@ class MqttPublisher {
   void SetMeter(const std::string& port, const std::string& model, bool measuring);
   // "online" while measuring, "offline" while held.
   void SetMeasuring(bool measuring);
+  // Publishes with `settings` from now on: the connection to the broker they name is made anew,
+  // and the readings that wait for a broker are kept and go there, in order, under its topics.
+  void ChangeSettings(PublishSettings settings);
   // Queues the reading for the broker; never waits for the network.
   void Publish(const PublishedReading& reading);
   // Says "offline", leaves the broker and ends the thread; waits about a second at most for a
@@ -53,6 +56,7 @@ class MqttPublisher {
     std::deque<PublishedReading> readings;
     std::optional<std::pair<std::string, std::string>> meter;  // port, model
     std::optional<bool> measuring;
+    std::optional<PublishSettings> settings;
     bool stop = false;
   };
 
@@ -63,6 +67,8 @@ class MqttPublisher {
   bool Rest(int ms);
   // One connection, from the try to its end; the reason it ended, empty on a stop.
   std::string Session();
+  // The settings handed over, once the connection made with the old ones has ended.
+  void ApplyNewSettings();
   void OnConnected(MqttSession& session);
   void SendWaiting(MqttSession& session);
   void Trouble(const std::string& message);
@@ -83,6 +89,7 @@ class MqttPublisher {
   MqttTopics topics_;
   bool measuring_ = false;
   bool meterChanged_ = false;
+  std::optional<PublishSettings> newSettings_;
   bool connected_ = false;
   std::string refused_;
   bool troubleTold_ = false;

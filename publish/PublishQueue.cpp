@@ -30,6 +30,16 @@ void PublishQueue::ConnectionLost() {
   }
 }
 
+void PublishQueue::SetCapacity(std::size_t capacity) {
+  capacity_ = std::max<std::size_t>(capacity, 1);
+  DropOverCapacity();
+}
+
+void PublishQueue::Retopic(const std::string& topic) {
+  for (QueuedReading& reading : waiting_) reading.topic = topic;
+  for (auto& sent : inFlight_) sent.second.topic = topic;
+}
+
 void PublishQueue::DropOverCapacity() {
   // The oldest first: those in flight were logged before any that waits.
   while (waiting_.size() + inFlight_.size() > capacity_) {

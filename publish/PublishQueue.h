@@ -18,7 +18,7 @@ struct QueuedReading {
 
 class PublishQueue {
  public:
-  explicit PublishQueue(std::size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
+  explicit PublishQueue(std::size_t capacity) { SetCapacity(capacity); }
 
   void Add(QueuedReading reading);
 
@@ -32,6 +32,10 @@ class PublishQueue {
   bool Acknowledged(int mid);
   // The connection is gone: what was in flight waits again, in front, in its order.
   void ConnectionLost();
+  // Holds at most `capacity` from now on; the oldest over it are dropped and counted.
+  void SetCapacity(std::size_t capacity);
+  // Every reading kept goes to `topic` from now on (the topics' prefix has changed).
+  void Retopic(const std::string& topic);
 
   std::size_t Waiting() const { return waiting_.size(); }
   std::size_t InFlight() const { return inFlight_.size(); }
@@ -42,7 +46,7 @@ class PublishQueue {
  private:
   void DropOverCapacity();
 
-  std::size_t capacity_;
+  std::size_t capacity_ = 1;
   std::deque<QueuedReading> waiting_;
   std::deque<std::pair<int, QueuedReading>> inFlight_;  // in the order sent
   uint64_t dropped_ = 0;

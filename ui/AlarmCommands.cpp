@@ -70,10 +70,16 @@ void TForm1::OptionsClick() {
                              QString::fromStdString(PublishOptionsFile()) +
                              QStringLiteral("; they apply until the program ends."));
   }
-  publishing_.reset();
-  publishTrouble_.clear();
-  ShowCaption();
-  if (!publish.url.empty()) StartPublishing(std::get<PublishSettings>(std::move(settings)));
+  if (publish.url.empty()) {
+    publishing_.reset();
+    publishTrouble_.clear();
+    ShowCaption();
+  } else if (publishing_) {
+    // The readings still waiting for the broker go to the new one: none is lost to a change.
+    publishing_->ChangeSettings(std::get<PublishSettings>(std::move(settings)));
+  } else {
+    StartPublishing(std::get<PublishSettings>(std::move(settings)));
+  }
 }
 
 void TForm1::AcknowledgeAlarmClick() {

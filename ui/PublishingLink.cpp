@@ -28,6 +28,10 @@ void PublishingLink::MeasuringStarted(const std::string& port, const std::string
 
 void PublishingLink::MeasuringHeld(bool held) { publisher_->SetMeasuring(!held); }
 
+void PublishingLink::ChangeSettings(PublishSettings settings) {
+  publisher_->ChangeSettings(std::move(settings));
+}
+
 void PublishingLink::Sample(const CycleEvent& sample, AlarmLevel level) {
   PublishedReading reading;
   reading.time = sample.time;

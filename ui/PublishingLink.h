@@ -31,6 +31,8 @@ class PublishingLink : public QObject, public PublishListener {
 
   void MeasuringStarted(const std::string& port, const std::string& model, bool held = false);
   void MeasuringHeld(bool held);
+  // New options: the readings waiting for the broker are kept and go where they now say.
+  void ChangeSettings(PublishSettings settings);
   // A sample of the cycle, with the alarm level the window shows for it.
   void Sample(const CycleEvent& sample, AlarmLevel level);
 
