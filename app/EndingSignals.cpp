@@ -23,7 +23,7 @@ void Handler(int /*signal*/) {
   errno = saved;
 }
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 }  // namespace
 

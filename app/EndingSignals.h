@@ -1,6 +1,7 @@
-// SIGTERM (a logout, a service manager stopping us) and SIGINT (Ctrl-C in a terminal) end the
-// program as its Close command does, rather than killing it mid-cycle: the handler only wakes
-// the event loop, which then calls `end` once, on the window's thread.
+// SIGTERM (a service manager stopping us), SIGINT (Ctrl-C in a terminal) and SIGHUP (the
+// terminal closed, a logout) end the program as its Close command does, rather than killing it
+// mid-cycle: the handler only wakes the event loop, which then calls `end` once, on the window's
+// thread.
 #pragma once
 
 #include <QObject>

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 #include "app/CommandLine.h"
@@ -16,6 +17,10 @@
 #include "ui/UserDialogs.h"
 
 int main(int argc, char** argv) {
+  // A write that meets the file-size limit (ulimit -f) then fails with EFBIG, which the log
+  // holds back and retries as it does on a full disk, instead of the signal killing the program
+  // with its held-back readings.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Our own options first: what only prints, or refuses, needs no display.
   CommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
   if (line.exitStatus) return *line.exitStatus;

@@ -22,6 +22,9 @@ std::string ReasonFor(int error, FileRole role) {
       return "the disk is full";
     case EDQUOT:
       return "the disk quota is used up";
+    case EFBIG:
+      return "the file has reached the size this program may write (its file-size limit, "
+             "ulimit -f)";
     case EISDIR:
       return "it is a folder, not a file";
     case kIsFifo:
@@ -54,6 +57,7 @@ LogFileError::Kind LogFileError::KindOf(int error) noexcept {
       return Kind::AccessDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
       return Kind::NoSpace;
     default:
       return Kind::Other;

@@ -1,7 +1,7 @@
 // The end of the program, however it comes: Close answered Yes, the window's close button, or
-// SIGTERM and SIGINT (a logout, Ctrl-C). The worker stops at a safe point, the readings it
-// could not write get one more try, and the port is released, its exclusive use cleared, so
-// that the next program can open it.
+// SIGTERM, SIGINT and SIGHUP (a logout, Ctrl-C, the terminal closed). The worker stops at a safe
+// point, the readings it could not write get one more try, and the port is released, its exclusive
+// use cleared, so that the next program can open it.
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <cstdio>

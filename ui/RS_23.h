@@ -87,7 +87,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // change behaviours run. Called once, after creation and before the window is shown.
   void LoadSettings();
 
-  // SIGTERM or SIGINT: the program ends as Close ends it, without asking anything. Readings
+  // SIGTERM, SIGINT or SIGHUP: the program ends as Close ends it, without asking anything. Readings
   // that still cannot be written are listed on standard error.
   void EndBySignal();
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <unistd.h>
@@ -190,9 +191,45 @@ TEST_P(EndedBySignal, EndsAsCloseDoesAndFreesThePort) {
   CloseMeterPort(again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == SIGTERM ? "Term" : "Int");
+                           return std::string(info.param == SIGTERM  ? "Term"
+                                              : info.param == SIGINT ? "Int"
+                                                                     : "Hangup");
                          });
+
+// Under a file-size limit (ulimit -f) the log's write past it fails rather than the signal
+// killing the logger: the readings are held back as on a full disk, the log keeps whole lines,
+// and an ending lists the readings it could not write instead of losing them without a trace.
+TEST(FileSizeLimit, ReadingsPastItAreHeldBackAndTheLoggerLives) {
+  TempWorkDir dir;
+  MeterSim meter(METERSIM_PATH, {"--temp", "24.6"});
+  // The header and three records fit; the fourth meets the limit.
+  constexpr rlim_t kLimit = 40 + 3 * 20;
+  LoggerProcess logger(dir.Path().string(), meter.linkPath(), {"press", "press"}, [] {
+    const rlimit fileSize{kLimit, kLimit};
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+  });
+  ASSERT_TRUE(logger.Await(QStringLiteral("samples 6"), 30000)) << logger.Output().toStdString();
+  ASSERT_TRUE(logger.Running()) << "not killed by SIGXFSZ";
+  const std::string log = ReadFile(dir.File("qez1.txt"));
+  EXPECT_LE(log.size(), kLimit);
+  const int written = WholeRecords(log);
+  EXPECT_GE(written, 1);
+  EXPECT_TRUE(logger.AwaitStart(QStringLiteral("error ")))
+      << "the user is told: " << logger.Output().toStdString();
+  EXPECT_TRUE(logger.Output().contains(QStringLiteral("file-size limit")))
+      << logger.Output().toStdString();
+
+  logger.Signal(SIGTERM);
+  ASSERT_TRUE(logger.AwaitExit(10000));
+  EXPECT_TRUE(logger.ExitedNormally());
+  EXPECT_EQ(logger.ExitStatus(), 0);
+  const QString lost = logger.ErrorOutput();
+  EXPECT_TRUE(lost.contains(QStringLiteral("could not be written to the log")))
+      << lost.toStdString();
+  // The first record past the limit is listed, numbered on from the last one written.
+  EXPECT_TRUE(lost.contains(QStringLiteral("\n%1\t").arg(written + 1))) << lost.toStdString();
+}
 
 }  // namespace

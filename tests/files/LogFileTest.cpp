@@ -507,7 +507,8 @@ TEST_F(LogFileTest, RecordStoppedByTheFileSizeLimitIsCutBack) {
       });
   ASSERT_EQ(child.exitStatus, 0);
   EXPECT_EQ(child.output,
-            "Other: Cannot write to the log qez1.txt: " + std::string(std::strerror(EFBIG)) + ".");
+            "NoSpace: Cannot write to the log qez1.txt: the file has reached the size this "
+            "program may write (its file-size limit, ulimit -f).");
   EXPECT_EQ(ReadFile("qez1.txt"), content);
 }
 

@@ -597,7 +597,8 @@ TEST_F(SettingsFileTest, FileSizeLimitDuringTheSaveLeavesTheOldFile) {
       });
   ASSERT_EQ(child.exitStatus, 0);
   EXPECT_EQ(child.output,
-            "Cannot save the settings to config.kav: " + std::string(std::strerror(EFBIG)) + ".");
+            "Cannot save the settings to config.kav: the file has reached the size this program "
+            "may write (its file-size limit, ulimit -f).");
   EXPECT_EQ(ReadFile(kSettingsFileName), old);
   EXPECT_EQ(Listing("."), std::set<std::string>{kSettingsFileName});
 }

@@ -3,10 +3,11 @@
 // "press" on the command line, and every message box written to standard output instead of
 // waiting for a person. It prints "caption <text>" after each press and "samples <n>" each
 // time the sample count moves, then runs until it is killed, or ends as the program does on
-// SIGTERM or SIGINT.
+// SIGTERM, SIGINT or SIGHUP.
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ class PrintedDialogs : public UserDialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::signal(SIGXFSZ, SIG_IGN);  // as the program does
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   std::setlocale(LC_ALL, "C");

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 #include "tests/support/EventWait.h"
@@ -16,7 +17,10 @@
 // connection button once per "press" in `args`.
 class LoggerProcess {
  public:
-  LoggerProcess(const std::string& workDir, const std::string& ports, const QStringList& args) {
+  // `inChild`, when given, runs in the child before the logger starts (a limit to set).
+  LoggerProcess(const std::string& workDir, const std::string& ports, const QStringList& args,
+                std::function<void()> inChild = {}) {
+    if (inChild) process_.setChildProcessModifier(inChild);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TEMPLOGGER_PORTS"), QString::fromStdString(ports));
