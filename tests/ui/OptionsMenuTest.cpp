@@ -106,14 +106,12 @@ TEST_F(OptionsMenu, AFullDiskKeepsBothFilesAsTheyWereAndSaysSo) {
     dialog.TopicPrefix()->setText(QStringLiteral("lab/two"));
     dialog.accept();
   });
-  const QString full = QStringLiteral(
+  const std::string full =
       " cannot be written (the disk is full), and it is left as it was. They apply until the "
-      "program ends.");
-  EXPECT_EQ(dialogs.Texts("error"),
-            (QStringList{QStringLiteral("The alarm options could not be kept: ") +
-                             QString::fromStdString(AlarmOptionsFile()) + full,
-                         QStringLiteral("The MQTT options could not be kept: ") +
-                             QString::fromStdString(PublishOptionsFile()) + full}));
+      "program ends.";
+  EXPECT_EQ(dialogs.Texts("error").join(QLatin1Char('\n')).toStdString(),
+            "The alarm options could not be kept: " + AlarmOptionsFile() + full +
+                "\nThe MQTT options could not be kept: " + PublishOptionsFile() + full);
   EXPECT_EQ(ReadFile(PublishOptionsFile()), mqtt) << "address, user and password as they were";
   EXPECT_EQ(ReadFile(AlarmOptionsFile()), options);
   EXPECT_TRUE(form->Alarms().Options().sound) << "the choice applies all the same";
@@ -129,11 +127,9 @@ TEST_F(OptionsMenu, ALinkAtTheOptionsFileIsNotWrittenThrough) {
     dialog.Sound()->setChecked(true);
     dialog.accept();
   });
-  EXPECT_EQ(dialogs.Texts("error"),
-            QStringList{QStringLiteral("The alarm options could not be kept: ") +
-                        QString::fromStdString(AlarmOptionsFile()) +
-                        QStringLiteral(" is a symbolic link, and it is left alone. They apply "
-                                       "until the program ends.")});
+  EXPECT_EQ(dialogs.Texts("error").join(QLatin1Char('\n')).toStdString(),
+            "The alarm options could not be kept: " + AlarmOptionsFile() +
+                " is a symbolic link, and it is left alone. They apply until the program ends.");
   EXPECT_TRUE(std::filesystem::is_symlink(AlarmOptionsFile()));
   EXPECT_EQ(ReadFile(dir.File("elsewhere.conf")), "someone else's file\n");
   EXPECT_TRUE(form->Alarms().Options().sound);
