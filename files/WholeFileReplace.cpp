@@ -11,28 +11,23 @@
 
 #include "files/FileNames.h"
 
-namespace {
-
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
-
-}  // namespace
-
-int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd) {
+int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd,
+                   mode_t mode) {
   static std::atomic<unsigned> counter = 0;
   const std::string stem = DirectoryOf(target) + "/." + BaseNameOf(target) + ".";
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     tempName = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, kNewFileMode, fd);
+    error = OpenFd(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | flags, mode, fd);
   }
   return error;
 }
 
 ReplaceFailure ReplaceWhole(const std::string& target, int flags,
-                            const std::function<int(UniqueFd& fd)>& fill) {
+                            const std::function<int(UniqueFd& fd)>& fill, mode_t mode) {
   std::string tempName;
   UniqueFd fd;
-  if (const int error = CreateTempNear(target, flags, tempName, fd)) {
+  if (const int error = CreateTempNear(target, flags, tempName, fd, mode)) {
     return {ReplaceStep::Create, error};
   }
   RemovedUnlessKept guard(tempName);

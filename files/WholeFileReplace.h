@@ -3,13 +3,19 @@
 // power cut. A file an operation made and did not finish is removed again.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
 #include "files/PosixFile.h"
 
-// Which step of a replacement failed.
-enum class ReplaceStep { None, Create, Fill, Rename, SyncFolder };
+// The permission bits of a new file when none are asked for: the umask narrows them.
+inline constexpr mode_t kDefaultNewFileMode = 0666;
+
+// Which step of a replacement failed. Refused: something that is not a file stands at the
+// target, and nothing was written (the error is its kind, as NotReplaceableKind gives it).
+enum class ReplaceStep { None, Refused, Create, Fill, Rename, SyncFolder };
 
 struct ReplaceFailure {
   ReplaceStep step = ReplaceStep::None;
@@ -20,13 +26,18 @@ struct ReplaceFailure {
 // `flags`); `fill` writes and syncs it, then closes it or takes its descriptor for its own use,
 // and returns 0 or the errno of what failed (it may also throw). The new file is then renamed
 // over the target and the folder synced. Unless the rename was made, the new file is removed.
+// The new file has `mode` (narrowed by the umask) from the moment it is made, so that a file
+// meant for its owner alone is never readable by others, not even while it is filled.
 ReplaceFailure ReplaceWhole(const std::string& target, int flags,
-                            const std::function<int(UniqueFd& fd)>& fill);
+                            const std::function<int(UniqueFd& fd)>& fill,
+                            mode_t mode = kDefaultNewFileMode);
 
 // Creates a new, unused file in the target's folder (".<name>.<pid>-<n>.tmp"), so that the
 // rename over the target stays on one file system. `flags` are added to O_WRONLY | O_CREAT |
-// O_EXCL. Returns 0 with its name and descriptor, or the errno of the failure.
-int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd);
+// O_EXCL, and `mode` is its permission bits, narrowed by the umask. Returns 0 with its name and
+// descriptor, or the errno of the failure.
+int CreateTempNear(const std::string& target, int flags, std::string& tempName, UniqueFd& fd,
+                   mode_t mode = kDefaultNewFileMode);
 
 // What stands at `target` when a replacement must not swap it for a file: a symbolic link, a
 // named pipe, a device or a folder was put there on purpose. Its kind as NotRegularKind gives

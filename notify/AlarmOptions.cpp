@@ -1,14 +1,13 @@
-// Reading and storing the alarm options with QSettings.
+// Reading and storing the alarm options.
 #include "notify/AlarmOptions.h"
 
-#include <QSettings>
 #include <algorithm>
 
 namespace {
 
-QSettings OptionsSettings() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("templogger"),
-                   QStringLiteral("options"));
+const ConfigFile& OptionsFile() {
+  static const ConfigFile file("options");
+  return file;
 }
 
 const QString kNotifications = QStringLiteral("alarm/notifications");
@@ -17,8 +16,12 @@ const QString kSilenceMinutes = QStringLiteral("alarm/silenceMinutes");
 
 }  // namespace
 
+std::string AlarmOptionsFile() { return OptionsFile().Path(); }
+
 AlarmOptions LoadAlarmOptions() {
-  const QSettings settings = OptionsSettings();
+  ConfigTrouble trouble;
+  const QVariantMap settings = OptionsFile().Load(trouble);
+  if (trouble) TellOnce(trouble, "it is left alone and the alarm options are the defaults");
   const AlarmOptions defaults;
   AlarmOptions options;
   options.notifications = settings.value(kNotifications, defaults.notifications).toBool();
@@ -30,9 +33,8 @@ AlarmOptions LoadAlarmOptions() {
   return options;
 }
 
-void SaveAlarmOptions(const AlarmOptions& options) {
-  QSettings settings = OptionsSettings();
-  settings.setValue(kNotifications, options.notifications);
-  settings.setValue(kSound, options.sound);
-  settings.setValue(kSilenceMinutes, options.silenceMinutes);
+ConfigTrouble SaveAlarmOptions(const AlarmOptions& options) {
+  return OptionsFile().Save({{kNotifications, options.notifications},
+                             {kSound, options.sound},
+                             {kSilenceMinutes, options.silenceMinutes}});
 }

@@ -3,9 +3,8 @@
 
 #include <fcntl.h>
 
-#include <cstring>
-
 #include "files/FileNames.h"
+#include "files/LogFileError.h"
 #include "files/PosixFile.h"
 #include "notify/AlarmEventText.h"
 
@@ -15,11 +14,12 @@ std::string EventsFileNameFor(const std::string& logName) {
 
 std::string AppendEvent(const std::string& path, const AlarmEvent& event) {
   UniqueFd fd;
-  int error = OpenRegularFd(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644, fd);
+  // Never through a symbolic link, as the log: a link there would carry the lines out of the
+  // folder into whatever file it names.
+  int error = OpenRegularFd(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, 0644, fd);
   // One write with O_APPEND: two copies of the program never interleave within a line.
   if (error == 0) error = WriteAll(fd.Get(), EventsFileLine(event));
   if (error == 0) error = CloseFd(fd);
   if (error == 0) return {};
-  const std::string why = error > 0 ? std::strerror(error) : "it is not a regular file";
-  return "Cannot write the alarm event to " + path + ": " + why + ".";
+  return MakeLogFileError("write the alarm event to", path, error, FileRole::New).what();
 }

@@ -9,6 +9,7 @@
 // "qez1.events.txt" for "qez1.txt": the log's name without its extension, then ".events.txt".
 std::string EventsFileNameFor(const std::string& logName);
 
-// Appends the event's line to `path`, making the file if it is not there. Returns an empty
-// string on success, else what failed, worded for the user.
+// Appends the event's line to `path`, making the file if it is not there. Only a regular file
+// is written: a symbolic link, a named pipe or a device there is refused, never followed or
+// waited on. Returns an empty string on success, else what failed, worded for the user.
 std::string AppendEvent(const std::string& path, const AlarmEvent& event);

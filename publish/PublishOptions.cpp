@@ -1,13 +1,8 @@
 // Reading and storing the publishing options.
 #include "publish/PublishOptions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
 #include <algorithm>
 #include <cstdlib>
 
@@ -24,21 +19,27 @@ const QString kPassword = QStringLiteral("mqtt/password");
 constexpr std::size_t kLeastQueue = 10;
 constexpr std::size_t kMostQueue = 10'000'000;
 
-QSettings OptionsSettings() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("templogger"),
-                   QStringLiteral("mqtt"));
+// It may hold a password: made for its owner alone, never wider for a moment.
+const ConfigFile& OptionsFile() {
+  static const ConfigFile file("mqtt", 0600);
+  return file;
 }
 
-std::string Text(const QSettings& settings, const QString& key) {
+std::string Text(const QVariantMap& settings, const QString& key) {
   return settings.value(key).toString().toStdString();
 }
 
 }  // namespace
 
-std::string PublishOptionsFile() { return OptionsSettings().fileName().toStdString(); }
+std::string PublishOptionsFile() { return OptionsFile().Path(); }
 
 PublishOptions LoadPublishOptions() {
-  const QSettings settings = OptionsSettings();
+  ConfigTrouble trouble;
+  const QVariantMap settings = OptionsFile().Load(trouble);
+  if (trouble) {
+    TellOnce(trouble,
+             "it is left alone, and readings are published only to a broker named with --mqtt");
+  }
   PublishOptions options;
   options.url = Text(settings, kUrl);
   options.caFile = Text(settings, kCaFile);
@@ -52,27 +53,14 @@ PublishOptions LoadPublishOptions() {
   return options;
 }
 
-bool SavePublishOptions(const PublishOptions& options) {
-  // Made private before anything is written to it, and written in place: a temporary file
-  // beside it would be readable by others for a moment.
-  const std::string path = PublishOptionsFile();
-  QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const bool privateFile = ::fchmod(fd, 0600) == 0;
-  ::close(fd);
-  if (!privateFile) return false;
-  QSettings settings = OptionsSettings();
-  settings.setAtomicSyncRequired(false);
-  settings.setValue(kUrl, QString::fromStdString(options.url));
-  settings.setValue(kCaFile, QString::fromStdString(options.caFile));
-  settings.setValue(kPrefix, QString::fromStdString(options.prefix));
-  settings.setValue(kQueue, static_cast<qulonglong>(options.queueCapacity));
-  settings.setValue(kHomeAssistant, options.homeAssistant);
-  settings.setValue(kUser, QString::fromStdString(options.user));
-  settings.setValue(kPassword, QString::fromStdString(options.password));
-  settings.sync();
-  return settings.status() == QSettings::NoError;
+ConfigTrouble SavePublishOptions(const PublishOptions& options) {
+  return OptionsFile().Save({{kUrl, QString::fromStdString(options.url)},
+                             {kCaFile, QString::fromStdString(options.caFile)},
+                             {kPrefix, QString::fromStdString(options.prefix)},
+                             {kQueue, static_cast<qulonglong>(options.queueCapacity)},
+                             {kHomeAssistant, options.homeAssistant},
+                             {kUser, QString::fromStdString(options.user)},
+                             {kPassword, QString::fromStdString(options.password)}});
 }
 
 std::variant<PublishSettings, std::string> PublishSettingsOf(const PublishOptions& options) {

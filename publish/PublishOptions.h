@@ -1,12 +1,14 @@
-// The publishing options, kept with QSettings in the user's configuration folder
-// (~/.config/templogger/mqtt.conf), never in the settings file beside the log. That file may
-// hold a password, so it is the owner's alone to read (mode 0600).
+// The publishing options, kept in the user's configuration folder
+// (~/.config/templogger/mqtt.conf, core/ConfigFile.h), never in the settings file beside the
+// log. That file may hold a password, so it is the owner's alone to read (mode 0600), from the
+// moment each save makes it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <variant>
 
+#include "core/ConfigFile.h"
 #include "publish/PublishSettings.h"
 
 struct PublishOptions {
@@ -21,9 +23,11 @@ struct PublishOptions {
   bool operator==(const PublishOptions&) const = default;
 };
 
+// The stored options. A file that cannot be read (a link, a named pipe) is left alone, the
+// defaults apply, and standard error says so, once.
 PublishOptions LoadPublishOptions();
-// Stores the options; false when the file cannot be written or kept private.
-bool SavePublishOptions(const PublishOptions& options);
+// Stores the options, the file replaced whole; what failed when it was left as it was.
+ConfigTrouble SavePublishOptions(const PublishOptions& options);
 // The options file's path.
 std::string PublishOptionsFile();
 

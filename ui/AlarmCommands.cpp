@@ -48,7 +48,11 @@ void TForm1::OptionsClick() {
   OptionsDialog dialog(alarmWatch_->Options(), publishing, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const AlarmOptions chosen = dialog.Chosen();
-  SaveAlarmOptions(chosen);
+  if (const ConfigTrouble trouble = SaveAlarmOptions(chosen)) {
+    dialogs_.Error(this, QStringLiteral("The alarm options could not be kept: ") +
+                             QString::fromStdString(trouble.Sentence()) +
+                             QStringLiteral(". They apply until the program ends."));
+  }
   alarmWatch_->SetOptions(chosen);
   alarmSound_->SetEnabled(chosen.sound);
   acknowledgeItem_->setEnabled(alarmSound_->Sounding());
@@ -65,10 +69,10 @@ void TForm1::OptionsClick() {
       return;
     }
   }
-  if (!SavePublishOptions(publish)) {
-    dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept in ") +
-                             QString::fromStdString(PublishOptionsFile()) +
-                             QStringLiteral("; they apply until the program ends."));
+  if (const ConfigTrouble trouble = SavePublishOptions(publish)) {
+    dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept: ") +
+                             QString::fromStdString(trouble.Sentence()) +
+                             QStringLiteral(". They apply until the program ends."));
   }
   if (publish.url.empty()) {
     publishing_.reset();

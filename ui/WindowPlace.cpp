@@ -3,15 +3,16 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QWidget>
 
+#include "core/ConfigFile.h"
+
 namespace {
 
-QSettings WindowSettings() {
-  return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("templogger"),
-                   QStringLiteral("window"));
+const ConfigFile& WindowFile() {
+  static const ConfigFile file("window");
+  return file;
 }
 
 const QString kGeometry = QStringLiteral("geometry");
@@ -37,12 +38,15 @@ const QScreen* ScreenOf(const QWidget& window) {
 }  // namespace
 
 void RememberWindowPlace(const QWidget& window) {
-  QSettings settings = WindowSettings();
-  settings.setValue(kGeometry, window.saveGeometry());
+  if (const ConfigTrouble trouble = WindowFile().Save({{kGeometry, window.saveGeometry()}})) {
+    TellOnce(trouble, "the window's place is not kept for the next start");
+  }
 }
 
 bool RestoreWindowPlace(QWidget& window) {
-  const QByteArray kept = WindowSettings().value(kGeometry).toByteArray();
+  ConfigTrouble trouble;
+  const QByteArray kept = WindowFile().Load(trouble).value(kGeometry).toByteArray();
+  if (trouble) TellOnce(trouble, "it is left alone and the window opens at its default place");
   // Qt moves a place that lies off every screen now (a monitor unplugged) back onto one.
   return !kept.isEmpty() && window.restoreGeometry(kept);
 }

@@ -1,14 +1,15 @@
 // Where the window was on the screen and how large, kept from one start to the next in the
-// user's configuration (~/.config/templogger/window.conf through QSettings), apart from the
+// user's configuration (~/.config/templogger/window.conf, core/ConfigFile.h), apart from the
 // settings file the program has always written.
 #pragma once
 
 class QWidget;
 
-// Keeps the window's place and size for the next start.
+// Keeps the window's place and size for the next start. When the file cannot be saved (a
+// link or a device at its name, a full disk), standard error says so, once.
 void RememberWindowPlace(const QWidget& window);
 // Puts the window where it was, wholly on a screen; false, leaving it alone, when no place was
-// kept or what was kept cannot be read.
+// kept or what was kept cannot be read (standard error says why, once).
 bool RestoreWindowPlace(QWidget& window);
 // Centres the window on the primary screen, as it opens the first time.
 void CentreOnScreen(QWidget& window);

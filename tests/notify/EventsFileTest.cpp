@@ -1,8 +1,12 @@
-// The events file on disk: its name beside the log, lines appended after what is there, and a
-// failure worded for the user instead of thrown.
+// The events file on disk: its name beside the log, lines appended after what is there, a
+// failure worded for the user instead of thrown, and only a regular file ever written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "notify/EventsFile.h"
 #include "tests/support/LocalDate.h"
@@ -49,12 +53,57 @@ TEST(EventsFileAppend, EachEventALineAfterWhatIsThere) {
 
 TEST(EventsFileAppend, AFailureIsWordedNotThrown) {
   TempWorkDir dir;
-  std::filesystem::create_directory("qez1.events.txt");
-  const std::string failure = AppendEvent("qez1.events.txt", High(46367.5, 30.0));
-  EXPECT_EQ(failure, "Cannot write the alarm event to qez1.events.txt: Is a directory.");
-  EXPECT_NE(AppendEvent("no such folder/qez1.events.txt", High(46367.5, 30.0))
-                .find("No such file or directory"),
-            std::string::npos);
+  EXPECT_EQ(AppendEvent("no such folder/qez1.events.txt", High(46367.5, 30.0)),
+            "Cannot write the alarm event to no such folder/qez1.events.txt: its folder was not "
+            "found.");
 }
+
+// The events file is not a way out of the log's folder: a symbolic link there (to a file in
+// the folder above, or to a device) is not followed, a named pipe is not waited on, and none of
+// them, nor what they lead to, changes.
+struct StandsThere {
+  const char* name;
+  std::function<bool()> make;
+  mode_t type;  // still at qez1.events.txt afterwards
+  const char* reason;
+};
+
+void PrintTo(const StandsThere& c, std::ostream* os) { *os << c.name; }
+
+class EventsFileNotAFile : public testing::TestWithParam<StandsThere> {};
+
+TEST_P(EventsFileNotAFile, IsRefusedAndLeftAsItWas) {
+  TempWorkDir above;
+  WriteFile("victim.txt", "someone else's file\n");
+  std::filesystem::create_directory("logs");
+  // A null device node of our own (tests run as root): a fault cannot spoil the system's.
+  ASSERT_EQ(mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0);
+  std::filesystem::current_path("logs");
+  ASSERT_TRUE(GetParam().make());
+
+  EXPECT_EQ(
+      AppendEvent("qez1.events.txt", High(46367.5, 30.0)),
+      std::string("Cannot write the alarm event to qez1.events.txt: ") + GetParam().reason + ".");
+  struct stat status;
+  ASSERT_EQ(lstat("qez1.events.txt", &status), 0);
+  EXPECT_EQ(status.st_mode & S_IFMT, GetParam().type);
+  EXPECT_EQ(ReadFile(above.File("victim.txt")), "someone else's file\n");
+  ASSERT_EQ(stat(above.File("null").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode)) << "the device is still a device";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EventsFileNotAFile,
+    testing::Values(
+        StandsThere{"LinkOutOfTheFolder",
+                    [] { return symlink("../victim.txt", "qez1.events.txt") == 0; }, S_IFLNK,
+                    "it is a symbolic link, which is not followed for this file"},
+        StandsThere{"LinkToADevice", [] { return symlink("../null", "qez1.events.txt") == 0; },
+                    S_IFLNK, "it is a symbolic link, which is not followed for this file"},
+        StandsThere{"NamedPipe", [] { return mkfifo("qez1.events.txt", 0600) == 0; }, S_IFIFO,
+                    "it is a named pipe (FIFO), not a file"},
+        StandsThere{"Folder", [] { return std::filesystem::create_directory("qez1.events.txt"); },
+                    S_IFDIR, "it is a folder, not a file"}),
+    [](const testing::TestParamInfo<StandsThere>& info) { return info.param.name; });
 
 }  // namespace

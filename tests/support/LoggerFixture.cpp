@@ -1,7 +1,6 @@
 // LoggerFixture: the window, its clock and its meters for a test, see LoggerFixture.h.
 #include "tests/support/LoggerFixture.h"
 
-#include <QSettings>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
@@ -12,12 +11,9 @@
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
 
-LoggerFixture::LoggerFixture() : clock_(std::make_unique<FakeClock>()) {
-  ResetLoggerState();
-  // The user's configuration (the window's remembered place) is the test's own, so no window
-  // opens where another test left one.
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-}
+// The user's configuration (the window's remembered place) is the test's own (`configHome`),
+// so no window opens where another test left one.
+LoggerFixture::LoggerFixture() : clock_(std::make_unique<FakeClock>()) { ResetLoggerState(); }
 
 LoggerFixture::~LoggerFixture() { form.reset(); }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "tests/support/FakeClock.h"
 #include "tests/support/MeterSim.h"
+#include "tests/support/ScopedConfigHome.h"
 #include "tests/support/ScopedPortList.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -80,8 +82,9 @@ class LoggerFixture : public testing::Test {
   // folder goes last.
   TempWorkDir dir;
   // The user's configuration folder, apart from the working folder: where the window keeps
-  // its place and size.
+  // its place and size. $XDG_CONFIG_HOME names it while the test runs.
   QTemporaryDir config;
+  ScopedConfigHome configHome{QFile::encodeName(config.path()).toStdString()};
 
  private:
   ScopedPortList ports_;

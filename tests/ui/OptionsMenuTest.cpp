@@ -1,22 +1,29 @@
 // The Options menu after Help: its dialog shows the alarm options, keeps what is chosen in the
 // user's configuration (never in the settings file of the design) and a new window starts with
-// it; the sound repeats while an alarm lasts until it is acknowledged.
+// it; the sound repeats while an alarm lasts until it is acknowledged. A save that fails (a full
+// disk, a link at the file's name) says what failed and leaves the files as they were.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
-#include <QSettings>
 #include <QSpinBox>
 #include <filesystem>
 #include <memory>
 
 #include "core/LoggerState.h"
+#include "notify/AlarmOptions.h"
 #include "notify/AlarmWatch.h"
+#include "publish/PublishOptions.h"
 #include "tests/support/ChooseOptions.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FillUp.h"
+#include "tests/support/ScopedConfigHome.h"
+#include "tests/support/ScopedTmpfs.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "ui/AlarmSound.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
@@ -26,7 +33,7 @@ namespace {
 class OptionsMenu : public testing::Test {
  protected:
   void SetUp() override {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options").clear();
+    std::filesystem::remove(AlarmOptionsFile());
     ResetLoggerState();
     form = std::make_unique<TForm1>(dialogs, clock);
     form->show();
@@ -76,8 +83,56 @@ TEST_F(OptionsMenu, CancelKeepsWhatWasThere) {
     dialog.reject();
   });
   EXPECT_TRUE(form->Alarms().Options().notifications);
-  EXPECT_FALSE(QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options")
-                   .contains("alarm/notifications"));
+  EXPECT_FALSE(std::filesystem::exists(AlarmOptionsFile()));
+}
+
+TEST_F(OptionsMenu, AFullDiskKeepsBothFilesAsTheyWereAndSaysSo) {
+  MOUNT_TMPFS_OR_SKIP(tmpfs, dir.File("mnt"), "size=16k");
+  const ScopedConfigHome onTheSmallDisk(dir.File("mnt"));
+  PublishOptions kept;
+  kept.url = "mqtt://127.0.0.1:1";
+  kept.user = "lab";
+  kept.password = "secret";
+  ASSERT_FALSE(SavePublishOptions(kept));
+  ASSERT_FALSE(SaveAlarmOptions(AlarmOptions{}));
+  const std::string mqtt = ReadFile(PublishOptionsFile());
+  const std::string options = ReadFile(AlarmOptionsFile());
+  ASSERT_NE(mqtt.find("password=secret"), std::string::npos) << mqtt;
+  ASSERT_TRUE(FillUp(dir.File("mnt/filler")));
+
+  ChooseOptions(*form, [](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.Broker()->text(), QStringLiteral("mqtt://127.0.0.1:1"));
+    dialog.Sound()->setChecked(true);
+    dialog.TopicPrefix()->setText(QStringLiteral("lab/two"));
+    dialog.accept();
+  });
+  const std::string full =
+      " cannot be written (the disk is full), and it is left as it was. They apply until the "
+      "program ends.";
+  EXPECT_EQ(dialogs.Texts("error").join(QLatin1Char('\n')).toStdString(),
+            "The alarm options could not be kept: " + AlarmOptionsFile() + full +
+                "\nThe MQTT options could not be kept: " + PublishOptionsFile() + full);
+  EXPECT_EQ(ReadFile(PublishOptionsFile()), mqtt) << "address, user and password as they were";
+  EXPECT_EQ(ReadFile(AlarmOptionsFile()), options);
+  EXPECT_TRUE(form->Alarms().Options().sound) << "the choice applies all the same";
+}
+
+TEST_F(OptionsMenu, ALinkAtTheOptionsFileIsNotWrittenThrough) {
+  const ScopedConfigHome home(dir.File("config"));
+  std::filesystem::create_directories(dir.File("config/templogger"));
+  WriteFile(dir.File("elsewhere.conf"), "someone else's file\n");
+  std::filesystem::create_symlink(dir.File("elsewhere.conf"), AlarmOptionsFile());
+
+  ChooseOptions(*form, [](OptionsDialog& dialog) {
+    dialog.Sound()->setChecked(true);
+    dialog.accept();
+  });
+  EXPECT_EQ(dialogs.Texts("error").join(QLatin1Char('\n')).toStdString(),
+            "The alarm options could not be kept: " + AlarmOptionsFile() +
+                " is a symbolic link, and it is left alone. They apply until the program ends.");
+  EXPECT_TRUE(std::filesystem::is_symlink(AlarmOptionsFile()));
+  EXPECT_EQ(ReadFile(dir.File("elsewhere.conf")), "someone else's file\n");
+  EXPECT_TRUE(form->Alarms().Options().sound);
 }
 
 TEST_F(OptionsMenu, SoundRepeatsWhileTheAlarmLastsUntilAcknowledged) {
