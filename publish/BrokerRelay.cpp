@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kMostHeld = 64 * 1024;
 
 bool Later(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+// The broker has closed or reset the connection: an end the library is shown, not an error.
+bool Gone(int error) { return error == ECONNRESET || error == EPIPE; }
 
 }  // namespace
 
@@ -63,8 +65,10 @@ std::string BrokerRelay::Carry(uint64_t allowance) {
     int error = 0;
     socklen_t size = sizeof error;
     if (getsockopt(broker_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
-    if (error != 0) return strerror(error);
     connecting_ = false;
+    // A broker that closed at once may have left its reset as the socket's error.
+    if (Gone(error)) brokerClosed_ = true;
+    if (error != 0 && !Gone(error)) return strerror(error);
   }
   if (std::string why = ToBroker(); !why.empty()) return why;
   if (std::string why = FromBroker(allowance); !why.empty()) return why;
@@ -79,7 +83,7 @@ std::string BrokerRelay::ToBroker() {
       toBroker_.erase(0, static_cast<std::size_t>(sent));
     } else if (sent < 0 && Later(errno)) {
       break;
-    } else if (sent < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+    } else if (sent < 0 && Gone(errno)) {
       // Gone: the library learns it as an end of what it reads.
       brokerClosed_ = true;
       toBroker_.clear();
@@ -105,7 +109,7 @@ std::string BrokerRelay::FromBroker(uint64_t allowance) {
                " KiB in this connection, where acknowledgements take a few bytes each)";
       }
       toLibrary_.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno == ECONNRESET) {
+    } else if (got == 0 || Gone(errno)) {
       brokerClosed_ = true;
     } else if (Later(errno)) {
       break;

@@ -143,6 +143,8 @@ uint64_t MqttSession::Allowance() const {
 }
 
 std::string MqttSession::Why(int rc) const {
+  // A write the library made before the relay was in place can meet a broker already gone.
+  if (rc == MOSQ_ERR_ERRNO && (errno == EPIPE || errno == ECONNRESET)) rc = MOSQ_ERR_CONN_LOST;
   switch (rc) {
     case MOSQ_ERR_CONN_LOST:
       // Accepted, and gone before a single acknowledgement: no broker that works.
