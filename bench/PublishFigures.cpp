@@ -18,6 +18,7 @@ class Quiet : public PublishListener {
  public:
   void PublishingTrouble(const std::string&) override {}
   void PublishingRecovered(const std::string&) override {}
+  void PublishingNote(const std::string&) override {}
 };
 
 PublishedReading Reading(int count) {

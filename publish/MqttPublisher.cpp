@@ -2,10 +2,13 @@
 #include "publish/MqttPublisher.h"
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 
+#include "publish/ClientId.h"
 #include "publish/HomeAssistantDiscovery.h"
 #include "publish/MqttSession.h"
 #include "publish/ReadingPayload.h"
@@ -16,13 +19,24 @@ constexpr int kFirstRetryMs = 500;
 // Messages sent and not yet acknowledged, at most: enough to fill a link, few to send again.
 constexpr std::size_t kWindow = 200;
 constexpr int kGoodbyeMs = 1000;
+// A broker has shown that it works once it has acknowledged a message on a connection that has
+// lasted this long: one that accepts and then drops a connection at once has not.
+constexpr auto kSettled = std::chrono::seconds(2);
 
 using Clock = std::chrono::steady_clock;
+
+std::string Readings(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " reading" : " readings");
+}
 
 }  // namespace
 
 MqttPublisher::MqttPublisher(PublishSettings settings, PublishListener& listener)
-    : settings_(std::move(settings)), listener_(listener), queue_(settings_.queueCapacity) {
+    : settings_(std::move(settings)),
+      listener_(listener),
+      queue_(settings_.queueCapacity),
+      pid_(getpid()),
+      random_(std::random_device()()) {
   if (settings_.prefix.empty()) settings_.prefix = DefaultTopicPrefix();
   thread_ = std::thread([this] { Run(); });
 }
@@ -98,12 +112,16 @@ bool MqttPublisher::TakeInbox() {
     queue_.Add({topics_.reading, std::move(payload)});
   }
   dropped_ += queue_.TakeDropped();
+  UpdateProgress();
+  return !taken.stop;
+}
+
+void MqttPublisher::UpdateProgress() {
   std::lock_guard lock(mutex_);
   progress_.acknowledged = acknowledged_;
   progress_.dropped = dropped_;
   progress_.queued = queue_.Waiting() + queue_.InFlight();
   progress_.connected = connected_;
-  return !taken.stop;
 }
 
 bool MqttPublisher::Rest(int ms) {
@@ -120,6 +138,19 @@ bool MqttPublisher::Rest(int ms) {
 }
 
 void MqttPublisher::Run() {
+  RunSessions();
+  connected_ = false;
+  queue_.ConnectionLost();
+  UpdateProgress();
+  // The log has every reading; the user learns how many of them the broker lacks.
+  if (const std::size_t left = queue_.Waiting(); left > 0) {
+    listener_.PublishingNote("MQTT: " + Readings(left) + (left == 1 ? " was" : " were") +
+                             " not published to " + settings_.broker.Text() +
+                             (left == 1 ? "; the log has it." : "; the log has them all."));
+  }
+}
+
+void MqttPublisher::RunSessions() {
   int retryMs = kFirstRetryMs;
   // Nothing to publish, and no topics for a will, before a meter is found.
   while (port_.empty()) {
@@ -129,20 +160,22 @@ void MqttPublisher::Run() {
     if (port_.empty()) poll(&wake, 1, -1);
   }
   for (;;) {
+    // New settings are tried at once, not after a wait meant for the old broker.
+    if (newSettings_) {
+      ApplyNewSettings();
+      retryMs = kFirstRetryMs;
+    }
     const std::string why = Session();
-    const bool wasConnected = connected_;
     connected_ = false;
     queue_.ConnectionLost();
     if (why.empty()) {
       // Stopped, or a new meter or new settings: at once to the new connection.
       if (!TakeInbox()) return;
-      if (newSettings_) {
-        ApplyNewSettings();
-        retryMs = kFirstRetryMs;
-      }
       continue;
     }
-    if (wasConnected) retryMs = kFirstRetryMs;
+    // A connection that ended before the broker showed that it works is no recovery: the
+    // waits go on growing, so that a broker that accepts and drops at once is no flood.
+    if (proven_) retryMs = kFirstRetryMs;
     Trouble(why);
     if (!Rest(retryMs)) return;
     retryMs = std::min(retryMs * 2, std::max(settings_.longestRetryMs, kFirstRetryMs));
@@ -151,67 +184,101 @@ void MqttPublisher::Run() {
 
 std::string MqttPublisher::Session() {
   meterChanged_ = false;
-  refused_.clear();
+  proven_ = false;
   MqttSession::Handlers handlers;
   MqttSession* current = nullptr;
   handlers.connected = [&] { OnConnected(*current); };
-  handlers.refused = [this](const std::string& why) { refused_ = why; };
   handlers.acknowledged = [this](int mid) {
     if (queue_.Acknowledged(mid)) ++acknowledged_;
   };
-  MqttSession session(settings_, settings_.prefix + "/" + MeterTopicName(port_), topics_.status,
-                      "offline", std::move(handlers));
+  const std::string clientId =
+      shortId_ ? ShortClientId(pid_, random_)
+               : ClientId(settings_.prefix, MeterTopicName(port_), pid_, random_);
+  MqttSession session(settings_, clientId, topics_.status, "offline", std::move(handlers));
   current = &session;
   if (std::string why = session.Connect(); !why.empty()) return why;
   const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.connectTimeoutMs);
   for (;;) {
     const bool going = TakeInbox();
     if (!going || meterChanged_ || newSettings_) {
-      if (connected_) session.Publish(topics_.status, "offline", true);
-      session.Disconnect(kGoodbyeMs);
+      Leave(session, !going);
       return {};
     }
     if (connected_) SendWaiting(session);
     const std::string why = session.Pump(wake_.Fd(), 100);
-    // A refusal ends the connection too; its reason is the broker's answer.
-    if (!refused_.empty()) {
-      return "the broker refused the connection (" + refused_ +
-             "); the user name and password come from TEMPLOGGER_MQTT_USER and "
-             "TEMPLOGGER_MQTT_PASSWORD or the options file";
-    }
+    // A broker that will not take the long id may take the short one MQTT promises.
+    if (session.IdRejected()) shortId_ = true;
     if (!why.empty()) return why;
     if (!connected_ && Clock::now() > deadline) {
       return "no answer from the broker within " + std::to_string(settings_.connectTimeoutMs) +
              " ms";
     }
+    if (connected_ && !proven_ && session.AnyAcknowledged() &&
+        Clock::now() - session.AcceptedAt() >= kSettled) {
+      Proven();
+    }
   }
 }
 
+void MqttPublisher::Leave(MqttSession& session, bool stopping) {
+  if (stopping && connected_) {
+    const auto end = Clock::now() + std::chrono::milliseconds(kGoodbyeMs);
+    while (queue_.Waiting() + queue_.InFlight() > 0 && Clock::now() < end) {
+      SendWaiting(session);
+      if (!session.Pump(-1, 20).empty()) {
+        connected_ = false;
+        break;
+      }
+    }
+  }
+  if (connected_) session.Publish(topics_.status, "offline", true);
+  session.Disconnect(kGoodbyeMs / 2);
+}
+
 void MqttPublisher::ApplyNewSettings() {
+  const bool otherBroker = newSettings_->broker.Text() != settings_.broker.Text();
   settings_ = std::move(*newSettings_);
   newSettings_.reset();
-  queue_.SetCapacity(settings_.queueCapacity);
   dropped_ += queue_.TakeDropped();
+  queue_.SetCapacity(settings_.queueCapacity);
+  if (const uint64_t cut = queue_.TakeDropped(); cut > 0) {
+    dropped_ += cut;
+    droppedBefore_ += cut;  // told now, not again on recovery
+    listener_.PublishingNote("MQTT: the queue for the broker now holds at most " +
+                             Readings(queue_.Capacity()) +
+                             (cut == 1 ? ": the oldest was dropped"
+                                       : ": the " + std::to_string(cut) + " oldest were dropped") +
+                             "; the log has them all.");
+  }
   if (!port_.empty()) {
     topics_ = TopicsFor(settings_.prefix, port_);
     queue_.Retopic(topics_.reading);
   }
   statusDue_ = true;
+  // A trouble told of the broker named before says nothing of this one.
+  if (troubleTold_ && otherBroker) retell_ = true;
+  UpdateProgress();
 }
 
 void MqttPublisher::OnConnected(MqttSession& session) {
   connected_ = true;
   statusDue_ = true;
+  waitingAtConnect_ = queue_.Waiting();
   if (settings_.homeAssistant) {
     const DiscoveryMessage discovery = HomeAssistantDiscovery(
         settings_.prefix, MeterTopicName(port_), topics_, model_, settings_.unit);
     session.Publish(discovery.topic, discovery.payload, true);
   }
+}
+
+void MqttPublisher::Proven() {
+  proven_ = true;
   if (troubleTold_) {
     troubleTold_ = false;
+    retell_ = false;
     std::string message = "MQTT: publishing to " + settings_.broker.Text() + " again";
-    const std::size_t waiting = queue_.Waiting();
-    if (waiting > 0) message += "; sending the " + std::to_string(waiting) + " readings queued";
+    if (waitingAtConnect_ > 0)
+      message += "; sending the " + Readings(waitingAtConnect_) + " queued";
     if (dropped_ > droppedBefore_) {
       message += "; " + std::to_string(dropped_ - droppedBefore_) +
                  " older readings were dropped from the full queue (the log has them all)";
@@ -241,8 +308,9 @@ void MqttPublisher::SendWaiting(MqttSession& session) {
 }
 
 void MqttPublisher::Trouble(const std::string& why) {
-  if (troubleTold_) return;
+  if (troubleTold_ && !retell_) return;
   troubleTold_ = true;
+  retell_ = false;
   listener_.PublishingTrouble("MQTT: cannot publish to " + settings_.broker.Text() + ": " + why +
                               ". Measuring and the log go on; the readings wait (up to " +
                               std::to_string(queue_.Capacity()) +

@@ -1,7 +1,8 @@
 // Publishes each logged reading to an MQTT broker from a thread of its own, so that the
 // network never slows or endangers the recording: Publish only hands the reading over. A
-// broker that is down, slow or refusing is told once, tried again with growing waits, and
-// then sent what it missed, in order, from a bounded queue.
+// broker that is down, slow, refusing or misbehaving is told once, tried again with growing
+// waits, and then sent what it missed, in order, from a bounded queue. Recovery is told only
+// once a broker has shown that it works; readings it never took are counted at the end.
 #pragma once
 
 #include <condition_variable>
@@ -39,8 +40,9 @@ class MqttPublisher {
   void ChangeSettings(PublishSettings settings);
   // Queues the reading for the broker; never waits for the network.
   void Publish(const PublishedReading& reading);
-  // Says "offline", leaves the broker and ends the thread; waits about a second at most for a
-  // broker that is there, not at all for one that is not.
+  // Gives a broker that is there a second to take what waits, says "offline", leaves it and
+  // ends the thread; waits about a second and a half at most for a broker that is there, not
+  // at all for one that is not. Readings still queued then are counted in a note.
   void Stop();
 
   struct Progress {
@@ -61,15 +63,22 @@ class MqttPublisher {
   };
 
   void Run();
+  // The connections, one after the other, until asked to stop.
+  void RunSessions();
   // Takes what the other threads handed over; false once asked to stop.
   bool TakeInbox();
+  void UpdateProgress();
   // Waits `ms`, still taking readings in; false once asked to stop.
   bool Rest(int ms);
   // One connection, from the try to its end; the reason it ended, empty on a stop.
   std::string Session();
+  // Ends the connection; `stopping`: for good, after a last chance to send what waits.
+  void Leave(MqttSession& session, bool stopping);
   // The settings handed over, once the connection made with the old ones has ended.
   void ApplyNewSettings();
   void OnConnected(MqttSession& session);
+  // The broker has shown that it works: a trouble told before is over.
+  void Proven();
   void SendWaiting(MqttSession& session);
   void Trouble(const std::string& message);
 
@@ -91,11 +100,17 @@ class MqttPublisher {
   bool meterChanged_ = false;
   std::optional<PublishSettings> newSettings_;
   bool connected_ = false;
-  std::string refused_;
+  bool proven_ = false;  // this connection has shown that the broker works
+  std::size_t waitingAtConnect_ = 0;
+  // This running copy's own, for its client id.
+  long pid_ = 0;
+  uint32_t random_ = 0;
+  bool shortId_ = false;  // the broker rejected the long id
   bool troubleTold_ = false;
+  bool retell_ = false;  // the trouble told was another broker's
   bool statusDue_ = false;
   std::optional<std::string> stateDue_;  // the newest reading's payload, for the state topic
   uint64_t acknowledged_ = 0;
   uint64_t dropped_ = 0;
-  uint64_t droppedBefore_ = 0;  // dropped_ when last connected
+  uint64_t droppedBefore_ = 0;  // dropped_ when last told, or when the broker last worked
 };

@@ -56,6 +56,10 @@ void PublishingLink::PublishingRecovered(const std::string& message) {
   Tell(Caption::Clear);
 }
 
+void PublishingLink::PublishingNote(const std::string& message) {
+  std::fprintf(stderr, "templogger: %s\n", message.c_str());
+}
+
 void PublishingLink::Tell(Caption caption) {
   {
     std::lock_guard lock(mutex_);

@@ -41,6 +41,7 @@ class PublishingLink : public QObject, public PublishListener {
   // Told on the publisher's thread; shown on the window's.
   void PublishingTrouble(const std::string& message) override;
   void PublishingRecovered(const std::string& message) override;
+  void PublishingNote(const std::string& message) override;
 
  private:
   enum class Caption { Unchanged, Trouble, Clear };

@@ -3,7 +3,8 @@
 // command-line subscriber. Every record of the log arrives once and in order; the broker
 // killed mid-run costs the log nothing and the cycle no time, and the readings it missed come
 // after; a broker that stalls delays nothing; a program that dies leaves its will; a wrong
-// password is told once and measuring goes on.
+// password is told once and measuring goes on; a broker that accepts and drops every
+// connection at once is told once; and readings the broker never took are counted at the end.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -15,12 +16,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "publish/MqttTopics.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LogText.h"
 #include "tests/support/MeterSim.h"
+#include "tests/support/ScriptedBroker.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestBroker.h"
 #include "tests/support/WholeFile.h"
@@ -55,6 +58,8 @@ class PublishingProgram {
   }
   // Ended as a power cut or a crash ends it: no goodbye to the broker.
   void Kill() { process_->End(SIGKILL); }
+  // Ended as the session's end or `kill` ends it: the program closes as from its window.
+  int End() { return process_->End(SIGTERM); }
 
  private:
   TempWorkDir config_;
@@ -231,6 +236,43 @@ TEST_F(PublishingProgramTest, AWrongPasswordIsToldOnceAndMeasuringGoesOn) {
   EXPECT_NE(errors.find("TEMPLOGGER_MQTT_PASSWORD"), std::string::npos) << errors;
   EXPECT_EQ(errors.find("wrong-one"), std::string::npos) << "never shown";
   ExpectSteadyRecords(Records(work));
+}
+
+// A broker that accepts every connection and drops it at once (one that takes the session
+// away for another client with the same id does the same) is no recovery: one line, however
+// many tries, and no "again".
+TEST_F(PublishingProgramTest, ABrokerThatDropsEveryConnectionAtOnceIsToldOnce) {
+  ScriptedBroker broker({true, ScriptedBroker::Accepted(), ScriptedBroker::Script::Then::Close});
+  ASSERT_TRUE(broker.Listening());
+  PublishingProgram program(work.Path().string(), meter.linkPath(), broker.Url());
+  ASSERT_TRUE(WaitFor([&] { return broker.Connections() >= 1; }, 20000)) << program.Errors();
+  std::this_thread::sleep_for(std::chrono::seconds(8));
+  const std::string errors = program.Errors();
+  const std::size_t told = errors.find("cannot publish");
+  ASSERT_NE(told, std::string::npos) << errors;
+  EXPECT_EQ(told, errors.rfind("cannot publish")) << "told once: " << errors;
+  EXPECT_NE(errors.find("just after accepting it"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("again"), std::string::npos) << "no recovery: " << errors;
+  // Tries after waits of 0.5, 1, 2 and 4 s: five in eight seconds, where a try every half
+  // second would make sixteen.
+  EXPECT_LE(broker.Connections(), 6);
+}
+
+// Closed while the broker is away: the log has every reading, and standard error says how many
+// the broker lacks, in one line that names it.
+TEST_F(PublishingProgramTest, ReadingsTheBrokerNeverTookAreCountedAtTheEnd) {
+  const std::string away = "mqtt://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  PublishingProgram program(work.Path().string(), meter.linkPath(), away);
+  ASSERT_TRUE(WaitFor([&] { return Records(work).size() >= 3; }, 40000)) << program.Errors();
+  EXPECT_EQ(program.End(), 0) << program.Errors();
+  const std::size_t logged = Records(work).size();
+  const std::string errors = program.Errors();
+  const std::string line = std::to_string(logged) + " readings were not published to " + away +
+                           "; the log has them all.";
+  const std::size_t told = errors.find(line);
+  ASSERT_NE(told, std::string::npos) << "'" << line << "' in:\n" << errors;
+  EXPECT_EQ(told, errors.rfind(line)) << "one line: " << errors;
+  EXPECT_EQ(errors.find("not published"), errors.rfind("not published")) << errors;
 }
 
 }  // namespace

@@ -1,112 +1,24 @@
 // The publisher against a real broker (Debian's mosquitto, started by the test on a loopback
 // port) and a real subscriber (mosquitto_sub): every reading once and in order, the state kept
 // for a late subscriber, a broker that goes away and comes back, a queue that overflows, a
-// broker that stalls, a wrong password, and TLS with a CA the test makes.
+// broker that stalls, a wrong password, TLS with a CA the test makes, two publishers with the
+// same settings, new settings while readings wait, and readings left at the end.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "publish/MqttPublisher.h"
-#include "tests/support/LocalDate.h"
+#include "tests/publish/PublishingCase.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestBroker.h"
 
 namespace {
-
-constexpr double kSecond = 1.0 / 86400.0;
-const std::string kPrefix = "test/lab";
-const std::string kReadings = "test/lab/ttyUSB0/reading";
-const std::string kState = "test/lab/ttyUSB0/state";
-const std::string kStatus = "test/lab/ttyUSB0/status";
-
-class ToldListener : public PublishListener {
- public:
-  void PublishingTrouble(const std::string& message) override {
-    std::lock_guard lock(mutex_);
-    troubles_.push_back(message);
-  }
-  void PublishingRecovered(const std::string& message) override {
-    std::lock_guard lock(mutex_);
-    recoveries_.push_back(message);
-  }
-  std::vector<std::string> Troubles() {
-    std::lock_guard lock(mutex_);
-    return troubles_;
-  }
-  std::vector<std::string> Recoveries() {
-    std::lock_guard lock(mutex_);
-    return recoveries_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> troubles_;
-  std::vector<std::string> recoveries_;
-};
-
-PublishedReading Reading(int count) {
-  PublishedReading reading;
-  reading.time = LocalDateTime(2026, 12, 13, 10, 0, 0) + count * kSecond;
-  reading.count = count;
-  reading.reading = "+00" + std::to_string(20 + count % 10) + ".5";
-  reading.value = 20.5 + count % 10;
-  return reading;
-}
-
-int CountOf(const std::string& payload) {
-  return QJsonDocument::fromJson(QByteArray::fromStdString(payload))
-      .object()
-      .value(QStringLiteral("count"))
-      .toInt(-1);
-}
-
-// The counts in the order they first arrived; a reading sent again after a lost connection
-// may arrive twice, at least once is what QoS 1 promises.
-std::vector<int> FirstArrivals(const std::vector<std::string>& payloads) {
-  std::vector<int> counts;
-  std::vector<bool> seen;
-  for (const std::string& payload : payloads) {
-    const int count = CountOf(payload);
-    if (count < 0) continue;
-    if (static_cast<std::size_t>(count) >= seen.size()) seen.resize(count + 1);
-    if (seen[count]) continue;
-    seen[count] = true;
-    counts.push_back(count);
-  }
-  return counts;
-}
-
-std::vector<int> OneTo(int last) {
-  std::vector<int> counts;
-  for (int i = 1; i <= last; ++i) counts.push_back(i);
-  return counts;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-class Publishing : public testing::Test {
- protected:
-  PublishSettings Settings(const std::string& url) {
-    PublishSettings settings;
-    settings.broker = std::get<BrokerAddress>(ParseBrokerAddress(url));
-    settings.prefix = kPrefix;
-    settings.connectTimeoutMs = 1000;
-    settings.longestRetryMs = 1000;
-    return settings;
-  }
-
-  TempWorkDir dir;
-  ToldListener told;
-};
 
 TEST_F(Publishing, EveryReadingOnceInOrderAndTheStateKeptForALateSubscriber) {
   TestBroker broker(dir.Path());
@@ -176,6 +88,8 @@ TEST_F(Publishing, ABrokerThatGoesAwayIsToldOnceAndThenSentWhatItMissedInOrder) 
   EXPECT_TRUE(Contains(told.Troubles()[0], "cannot publish to " + broker.Url()))
       << told.Troubles()[0];
   EXPECT_TRUE(Contains(told.Troubles()[0], "the log go on")) << told.Troubles()[0];
+  // Told once the broker has shown for a while that it works, which may be after the readings.
+  ASSERT_TRUE(WaitFor([&] { return !told.Recoveries().empty(); }, 5000)) << told.All();
   ASSERT_EQ(told.Recoveries().size(), 1u);
   EXPECT_TRUE(Contains(told.Recoveries()[0], "again")) << told.Recoveries()[0];
 }
@@ -201,6 +115,8 @@ TEST_F(Publishing, AFullQueueDropsTheOldestAndSaysHowMany) {
   std::vector<std::string> readings = subscriber.On(kReadings);
   readings.erase(readings.begin());  // the probe
   EXPECT_EQ(FirstArrivals(readings), (std::vector<int>{8, 9, 10, 11, 12}));
+  // Told once the broker has shown for a while that it works, which may be after the readings.
+  ASSERT_TRUE(WaitFor([&] { return !told.Recoveries().empty(); }, 5000)) << told.All();
   ASSERT_EQ(told.Recoveries().size(), 1u);
   EXPECT_TRUE(Contains(told.Recoveries()[0], "7 older readings were dropped from the full queue"))
       << told.Recoveries()[0];
@@ -301,6 +217,147 @@ TEST_F(Publishing, OverTlsWithTheCaGivenAndNotWithoutIt) {
   ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
   EXPECT_TRUE(Contains(told.Troubles()[0], "TLS")) << told.Troubles()[0];
   EXPECT_EQ(doubting.Snapshot().acknowledged, 0u);
+}
+
+// Two loggers on one host, or two copies of one, publishing the same meter's topics: each has a
+// client id of its own, so the broker keeps both connections and neither takes the other's.
+TEST_F(Publishing, TwoPublishersWithTheSameSettingsBothPublishEveryReading) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  Subscriber subscriber(broker.Port(), kReadings);
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
+
+  ToldListener toldToo;
+  MqttPublisher first(Settings(broker.Url()), told);
+  MqttPublisher second(Settings(broker.Url()), toldToo);
+  first.SetMeter("/dev/ttyUSB0", "P-310", true);
+  second.SetMeter("/dev/ttyUSB0", "P-310", true);
+  // Spread over a few seconds, as a meter's readings come, so that a connection taken over by
+  // the other copy would show.
+  for (int count = 1; count <= 20; ++count) {
+    first.Publish(Reading(count));
+    second.Publish(Reading(100 + count));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  ASSERT_TRUE(WaitFor(
+      [&] { return first.Snapshot().acknowledged == 20 && second.Snapshot().acknowledged == 20; },
+      15000))
+      << told.All() << toldToo.All() << broker.Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  std::vector<int> fromFirst;
+  std::vector<int> fromSecond;
+  for (const int count : FirstArrivals(subscriber.On(kReadings))) {
+    (count > 100 ? fromSecond : fromFirst).push_back(count);
+  }
+  EXPECT_EQ(fromFirst, OneTo(20));
+  std::vector<int> secondCounts;
+  for (int count = 101; count <= 120; ++count) secondCounts.push_back(count);
+  EXPECT_EQ(fromSecond, secondCounts);
+  EXPECT_EQ(subscriber.On(kReadings).size(), 41u) << "each reading once (and the probe)";
+  EXPECT_EQ(told.All(), "") << "neither lost its connection";
+  EXPECT_EQ(toldToo.All(), "");
+}
+
+// New options while the broker named before refuses every connection: the readings waiting go
+// to the broker the new options name, under their topics, at once.
+TEST_F(Publishing, NewSettingsTakeEffectAtOnceAndTheWaitingReadingsGoWhereTheySay) {
+  TestBroker away(dir.Path());
+  ASSERT_TRUE(away.Start()) << away.Log();
+  away.Stop();
+  TempWorkDir otherDir;
+  TestBroker there(otherDir.Path());
+  ASSERT_TRUE(there.Start()) << there.Log();
+  const std::string moved = "test/moved/ttyUSB0/reading";
+  Subscriber subscriber(there.Port(), moved);
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, there.Port(), moved));
+
+  MqttPublisher publisher(Settings(away.Url()), told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
+  for (int count = 1; count <= 10; ++count) publisher.Publish(Reading(count));
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+
+  PublishSettings settings = Settings(there.Url());
+  settings.prefix = "test/moved";
+  // Waits that have grown long for the old broker do not hold back the new one.
+  settings.longestRetryMs = 30000;
+  publisher.ChangeSettings(settings);
+  for (int count = 11; count <= 15; ++count) publisher.Publish(Reading(count));
+
+  ASSERT_TRUE(WaitFor([&] { return subscriber.On(moved).size() >= 16; }, 10000))
+      << told.All() << there.Log();
+  std::vector<std::string> readings = subscriber.On(moved);
+  readings.erase(readings.begin());  // the probe
+  EXPECT_EQ(FirstArrivals(readings), OneTo(15));
+  EXPECT_EQ(readings.size(), 15u) << "each once";
+  ASSERT_EQ(told.Troubles().size(), 1u) << told.All();
+  EXPECT_TRUE(Contains(told.Troubles()[0], away.Url())) << told.Troubles()[0];
+  // Told once the broker has shown for a while that it works, which may be after the readings.
+  ASSERT_TRUE(WaitFor([&] { return !told.Recoveries().empty(); }, 5000)) << told.All();
+  ASSERT_EQ(told.Recoveries().size(), 1u) << told.All();
+  EXPECT_TRUE(Contains(told.Recoveries()[0], "publishing to " + there.Url() + " again"))
+      << told.Recoveries()[0];
+}
+
+TEST_F(Publishing, ASmallerQueueDropsTheOldestAtOnceAndSaysHowMany) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  Subscriber subscriber(broker.Port(), kReadings, "kept-subscriber");
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), kReadings));
+  broker.Stop();
+
+  PublishSettings settings = Settings(broker.Url());
+  settings.queueCapacity = 10;
+  MqttPublisher publisher(settings, told);
+  publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
+  for (int count = 1; count <= 10; ++count) publisher.Publish(Reading(count));
+  ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  EXPECT_EQ(publisher.Snapshot().dropped, 0u);
+
+  settings.queueCapacity = 4;
+  publisher.ChangeSettings(settings);
+  ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().dropped == 6; }, 5000)) << told.All();
+  ASSERT_TRUE(WaitFor([&] { return !told.Notes().empty(); }, 5000)) << told.All();
+  ASSERT_EQ(told.Notes().size(), 1u) << told.All();
+  EXPECT_TRUE(Contains(told.Notes()[0], "at most 4 readings")) << told.Notes()[0];
+  EXPECT_TRUE(Contains(told.Notes()[0], "the 6 oldest")) << told.Notes()[0];
+  EXPECT_TRUE(Contains(told.Notes()[0], "the log has them all")) << told.Notes()[0];
+
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  ASSERT_TRUE(WaitFor([&] { return subscriber.On(kReadings).size() >= 5; }, 10000)) << told.All();
+  std::vector<std::string> readings = subscriber.On(kReadings);
+  readings.erase(readings.begin());  // the probe
+  EXPECT_EQ(FirstArrivals(readings), (std::vector<int>{7, 8, 9, 10}));
+  // Told once the broker has shown for a while that it works, which may be after the readings.
+  ASSERT_TRUE(WaitFor([&] { return !told.Recoveries().empty(); }, 5000)) << told.All();
+  ASSERT_EQ(told.Recoveries().size(), 1u) << told.All();
+  EXPECT_FALSE(Contains(told.Recoveries()[0], "dropped")) << "told once, when they were dropped";
+}
+
+// At the end, the readings the broker never took are counted in one line that names it; a
+// publisher whose broker took them all says nothing.
+TEST_F(Publishing, ReadingsLeftAtTheEndAreCountedInOneLine) {
+  TestBroker broker(dir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  {
+    MqttPublisher publisher(Settings(broker.Url()), told);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
+    for (int count = 1; count <= 5; ++count) publisher.Publish(Reading(count));
+    ASSERT_TRUE(WaitFor([&] { return publisher.Snapshot().acknowledged == 5; }, 5000));
+  }
+  EXPECT_EQ(told.All(), "") << "nothing left";
+
+  broker.Stop();
+  {
+    MqttPublisher publisher(Settings(broker.Url()), told);
+    publisher.SetMeter("/dev/ttyUSB0", "P-310", true);
+    for (int count = 6; count <= 12; ++count) publisher.Publish(Reading(count));
+    ASSERT_TRUE(WaitFor([&] { return !told.Troubles().empty(); }, 5000));
+  }
+  ASSERT_EQ(told.Notes().size(), 1u) << told.All();
+  EXPECT_TRUE(Contains(told.Notes()[0], "7 readings were not published to " + broker.Url()))
+      << told.Notes()[0];
+  EXPECT_TRUE(Contains(told.Notes()[0], "the log has them all")) << told.Notes()[0];
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What leaves for the broker, apart from any broker: the JSON of a reading, the topics, the
-// broker's address, and the queue that keeps the order and its bound.
+// broker's address, the client id, and the queue that keeps the order and its bound.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "publish/BrokerAddress.h"
+#include "publish/ClientId.h"
 #include "publish/HomeAssistantDiscovery.h"
 #include "publish/MqttTopics.h"
 #include "publish/PublishQueue.h"
@@ -62,6 +65,28 @@ TEST(ReadingPayload, IsTheReadingAsJsonWithLocalTimeAndItsOffset) {
   }
 }
 
+// The log keeps a reading's bytes as the meter sent them; JSON is UTF-8. A byte that belongs
+// to no UTF-8 character (a degree sign in Latin-1, noise) becomes U+FFFD, one for each byte,
+// so the reading keeps its length and the rest of it, and the message stays valid JSON.
+TEST(ReadingPayload, BytesThatAreNoUtf8BecomeOneReplacementCharacterEach) {
+  PublishedReading reading;
+  reading.count = 3;
+  reading.reading = "+23.4\xB0\xFF";
+  reading.value = 23.4;
+  const std::string json = ReadingPayload(reading);
+  // U+FFFD is written as its UTF-8 bytes, EF BF BD.
+  EXPECT_NE(json.find("\"reading\":\"+23.4\xEF\xBF\xBD\xEF\xBF\xBD\""), std::string::npos) << json;
+  const QJsonObject parsed = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+  EXPECT_EQ(parsed.value(QStringLiteral("reading")).toString(),
+            QStringLiteral("+23.4") + QChar(0xFFFD) + QChar(0xFFFD));
+  EXPECT_EQ(parsed.value(QStringLiteral("count")).toInt(), 3) << "the rest of the message whole";
+  EXPECT_TRUE(QString::fromUtf8(QByteArray::fromStdString(json)).toUtf8().toStdString() == json)
+      << "valid UTF-8 throughout";
+  // A reading that is UTF-8 (every reading a meter sends as designed is ASCII) is as logged.
+  reading.reading = "+0023.4";
+  EXPECT_NE(ReadingPayload(reading).find(R"("reading":"+0023.4")"), std::string::npos);
+}
+
 TEST(ReadingPayload, TimeCarriesTheOffsetInForceOnItsDay) {
   EXPECT_EQ(IsoLocalTime(LocalDateTime(2026, 7, 1, 12, 0, 0)), "2026-07-01T12:00:00.000+02:00");
   EXPECT_EQ(IsoLocalTime(LocalDateTime(2026, 1, 1, 0, 0, 0)), "2026-01-01T00:00:00.000+01:00");
@@ -79,6 +104,41 @@ TEST(MqttTopics, TheMeterIsNamedAfterItsPortAndNeverMatchesAWildcard) {
   EXPECT_EQ(MeterTopicName("/dev/"), "meter");
   EXPECT_EQ(DefaultTopicPrefix().rfind("templogger/", 0), 0u);
   EXPECT_EQ(DefaultTopicPrefix().find_first_of("+# ", 11), std::string::npos);
+}
+
+TEST(ClientId, IsThisCopysOwnAndWithinWhatBrokersAccept) {
+  EXPECT_EQ(ClientId("templogger/lab-pc", "ttyUSB0", 4242, 0x1234abcd),
+            "templogger-lab-pc-ttyUSB0-4242-1234abcd");
+  // Another copy on the same host, or another run: another id.
+  EXPECT_NE(ClientId("templogger/lab-pc", "ttyUSB0", 4243, 0x1234abcd),
+            ClientId("templogger/lab-pc", "ttyUSB0", 4242, 0x1234abcd));
+  EXPECT_NE(ClientId("templogger/lab-pc", "ttyUSB0", 4242, 0x1234abce),
+            ClientId("templogger/lab-pc", "ttyUSB0", 4242, 0x1234abcd));
+
+  const std::string prefixes[] = {"", "a", "lab/one", "Küche/Kühlraum #2 +", std::string(300, 'x')};
+  for (const std::string& prefix : prefixes) {
+    const std::string id = ClientId(prefix, "ttyUSB0", 4194304, 0xffffffff);
+    EXPECT_LE(id.size(), 64u) << id;
+    EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                   "0123456789-_"),
+              std::string::npos)
+        << id;
+    EXPECT_EQ(id.substr(id.size() - 17), "-4194304-ffffffff") << "the unique part is never cut";
+  }
+
+  // The short form, for a broker that takes only what MQTT 3.1.1 promises: 1 to 23 letters
+  // and digits.
+  for (const long pid : {1L, 4242L, 4194304L, 2147483647L}) {
+    for (const uint32_t random : {0u, 0x1234abcdu, 0xffffffffu}) {
+      const std::string id = ShortClientId(pid, random);
+      EXPECT_LE(id.size(), 23u) << id;
+      EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos)
+          << id;
+      EXPECT_EQ(id.rfind("templogger", 0), 0u) << id;
+    }
+  }
+  EXPECT_NE(ShortClientId(4242, 1), ShortClientId(4242, 2));
+  EXPECT_NE(ShortClientId(4242, 1), ShortClientId(4243, 1));
 }
 
 TEST(BrokerAddress, ReadsMqttAndMqttsWithTheirDefaultPorts) {
@@ -168,6 +228,32 @@ TEST(PublishQueue, WhenFullTheOldestUnacknowledgedAreDroppedAndCounted) {
   queue.ConnectionLost();
   EXPECT_EQ(Drain(queue, mid), (std::vector<std::string>{"3", "4", "5"}));
   EXPECT_EQ(PublishQueue(0).Capacity(), 1u);
+}
+
+// New options: a smaller queue keeps the newest, in flight or waiting, and counts what it drops;
+// a new prefix moves every reading kept to its topic.
+TEST(PublishQueue, ASmallerCapacityKeepsTheNewestAndANewTopicTakesEveryReadingKept) {
+  PublishQueue queue(10);
+  int mid = 0;
+  for (const char* payload : {"1", "2", "3"}) queue.Add({"old", payload});
+  Drain(queue, mid);  // 1 to 3 in flight
+  for (const char* payload : {"4", "5", "6"}) queue.Add({"old", payload});
+  queue.SetCapacity(4);
+  EXPECT_EQ(queue.TakeDropped(), 2u);
+  EXPECT_EQ(queue.Capacity(), 4u);
+  EXPECT_EQ(queue.InFlight() + queue.Waiting(), 4u);
+  queue.SetCapacity(20);
+  EXPECT_EQ(queue.TakeDropped(), 0u) << "a larger queue drops nothing";
+
+  queue.Retopic("new");
+  queue.ConnectionLost();
+  std::vector<std::string> kept;
+  while (const QueuedReading* next = queue.NextWaiting()) {
+    EXPECT_EQ(next->topic, "new") << next->payload;
+    kept.push_back(next->payload);
+    queue.MarkSent(++mid);
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"3", "4", "5", "6"}));
 }
 
 }  // namespace
