@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   // holds back and retries as it does on a full disk, instead of the signal killing the program
   // with its held-back readings.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A write to a pipe or socket whose reader has gone (standard error into a closed pipe, a
+  // broker's connection) fails with EPIPE rather than ending a recording.
+  std::signal(SIGPIPE, SIG_IGN);
   // Our own options first: what only prints, or refuses, needs no display.
   CommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
   if (line.exitStatus) return *line.exitStatus;
