@@ -11,6 +11,7 @@
 
 #include "app/Startup.h"
 #include "app/UnattendedStart.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
 #include "tests/support/LoggerFixture.h"
@@ -105,6 +106,22 @@ TEST(UnattendedStart, AMeterThatComesLaterIsFoundByTheNextScan) {
       << program.Errors().toStdString();
   EXPECT_EQ(Records(work)[0].substr(Records(work)[0].size() - 8), "\t+0021.5");
   EXPECT_TRUE(program.Running());
+}
+
+// Standard error into a pipe whose reader has gone (a journal restarted, `templogger 2>&1 |
+// head -1`): the next message fails to be written, and the program goes on and ends as asked.
+TEST(UnattendedStart, StandardErrorIntoAClosedPipeEndsNothing) {
+  TempWorkDir work;
+  ChildProgram program(
+      {"env", "TEMPLOGGER_PORTS=" + work.File("no-meter"), "TEMPLOGGER_TEST_RESCAN_MS=200",
+       TEMPLOGGER_PATH, "--measure", "--workdir", work.Path().string()},
+      ChildProgram::Errors::Read);
+  ASSERT_TRUE(program.Started());
+  EXPECT_NE(program.ReadLine(), "") << "it says that no meter answered";
+  program.CloseOutput();
+  // Scans go on every 200 ms, each one saying so into the closed pipe.
+  RunEventsFor(1500);
+  EXPECT_EQ(program.End(SIGTERM), 0) << "alive until told to end, and ended as asked";
 }
 
 // The window of an unattended start, as the program builds it, with the fixture's scripted

@@ -75,6 +75,12 @@ class ChildProgram {
     return line;
   }
 
+  // Stops reading: the program's next write to its output meets a pipe nobody reads.
+  void CloseOutput() {
+    if (output_ >= 0) close(output_);
+    output_ = -1;
+  }
+
   // What the program has written and not yet been read, without waiting.
   std::string ReadAvailable() {
     std::string text;
