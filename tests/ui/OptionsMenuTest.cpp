@@ -1,22 +1,34 @@
 // The Options menu after Help: its dialog shows the alarm options, keeps what is chosen in the
 // user's configuration (never in the settings file of the design) and a new window starts with
-// it; the sound repeats while an alarm lasts until it is acknowledged.
+// it; the sound repeats while an alarm lasts until it is acknowledged. The broker's options are
+// taken only once they can be used: OK keeps the dialog open, with what is wrong under the
+// field and all that was typed.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <filesystem>
 #include <memory>
 
 #include "core/LoggerState.h"
 #include "notify/AlarmWatch.h"
+#include "publish/PublishOptions.h"
 #include "tests/support/ChooseOptions.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 #include "ui/AlarmSound.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
@@ -27,6 +39,7 @@ class OptionsMenu : public testing::Test {
  protected:
   void SetUp() override {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options").clear();
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "mqtt").clear();
     ResetLoggerState();
     form = std::make_unique<TForm1>(dialogs, clock);
     form->show();
@@ -111,6 +124,174 @@ TEST_F(OptionsMenu, NoSoundUnlessChosen) {
   form->Presenter().EvaluateAlarm(26.0);
   EXPECT_FALSE(form->Sound().Sounding());
   EXPECT_EQ(dialogs.beeps, 0);
+}
+
+// The dialog's field for `field`.
+QLineEdit* FieldOf(const OptionsDialog& dialog, BrokerField field) {
+  switch (field) {
+    case BrokerField::Address:
+      return dialog.Broker();
+    case BrokerField::CaFile:
+      return dialog.CaFile();
+    case BrokerField::Prefix:
+      break;
+  }
+  return dialog.TopicPrefix();
+}
+
+// All the dialog shows of the broker's options, to see that nothing typed is lost.
+QStringList Typed(const OptionsDialog& dialog) {
+  return {dialog.Broker()->text(),
+          dialog.CaFile()->text(),
+          dialog.TopicPrefix()->text(),
+          QString::number(dialog.QueueSize()->value()),
+          dialog.HomeAssistant()->isChecked() ? QStringLiteral("announced") : QString(),
+          dialog.User()->text(),
+          dialog.Password()->text()};
+}
+
+// The text of `label` without the joiners that hold its addresses together, as it reads.
+QString Read(const QLabel& label) {
+  QString text = label.text();
+  text.remove(QChar(0x2060));
+  return text;
+}
+
+// Whether every address ("mqtt://...") in the label's text stays on one line, laid out as the
+// label lays out its text (at word boundaries), at any width the dialog may give it.
+bool AddressesStayWhole(const QLabel& label) {
+  for (int width = 40; width <= 600; width += 10) {
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    document.setPlainText(label.text());
+    document.setTextWidth(width);
+    document.documentLayout()->documentSize();
+    const QTextBlock block = document.begin();
+    const QTextLayout& layout = *block.layout();
+    qsizetype start = 0;
+    for (const QString& word : block.text().split(QLatin1Char(' '))) {
+      QString bare = word;
+      bare.remove(QChar(0x2060));
+      if (bare.contains(QStringLiteral("://")) &&
+          layout.lineForTextPosition(static_cast<int>(start)).lineNumber() !=
+              layout.lineForTextPosition(static_cast<int>(start + word.size() - 1)).lineNumber()) {
+        return false;
+      }
+      start += word.size() + 1;
+    }
+  }
+  return true;
+}
+
+TEST_F(OptionsMenu, BrokerOptionsThatCannotBeUsedKeepTheDialogOpenWithAllThatWasTyped) {
+  WriteFile(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+  const struct {
+    const char* name;
+    QString broker;
+    QString caFile;
+    QString prefix;
+    BrokerField field;
+    const char* says;
+  } cases[] = {
+      {"wildcards", "mqtts://broker.lab", "", "lab/+/#", BrokerField::Prefix,
+       "holds '+', a wildcard"},
+      {"TAB", "mqtts://broker.lab", "", "lab\tone", BrokerField::Prefix, "holds a TAB"},
+      {"long", "mqtts://broker.lab", "", QString(70000, QLatin1Char('a')), BrokerField::Prefix,
+       "bytes long; keep it to 200 bytes"},
+      {"broker's own", "mqtts://broker.lab", "", "$SYS/lab", BrokerField::Prefix,
+       "starts with '$'"},
+      {"password", "mqtt://lab:secret@broker.lab:99999", "", "lab", BrokerField::Address,
+       "a user name or password in the broker's address"},
+      {"scheme", "http://broker.lab", "", "", BrokerField::Address,
+       "'http://broker.lab' is no broker address; write mqtt://host:port"},
+      {"port", "mqtt://cold-room.lab:99999", "", "", BrokerField::Address,
+       "'mqtt://cold-room.lab:99999' has no valid port"},
+      {"CA in clear", "mqtt://cold-room.lab:1883", "ca.pem", "", BrokerField::CaFile,
+       "a CA file is for a TLS connection, and mqtt://cold-room.lab:1883 is not encrypted"},
+      {"no CA", "mqtts://broker.lab", "missing.pem", "", BrokerField::CaFile, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseOptions(*form, [&](OptionsDialog& dialog) {
+      dialog.Broker()->setText(c.broker);
+      dialog.CaFile()->setText(c.caFile);
+      dialog.TopicPrefix()->setText(c.prefix);
+      dialog.QueueSize()->setValue(500);
+      dialog.HomeAssistant()->setChecked(true);
+      dialog.User()->setText(QStringLiteral("lab"));
+      dialog.Password()->setText(QStringLiteral("secret"));
+      const QStringList typed = Typed(dialog);
+      dialog.accept();
+      EXPECT_TRUE(dialog.isVisible()) << "closed on a refusal";
+      EXPECT_EQ(Typed(dialog), typed) << "what was typed is kept";
+      const QLabel& problem = *dialog.Problem(c.field);
+      EXPECT_TRUE(problem.isVisibleTo(&dialog));
+      EXPECT_TRUE(Read(problem).contains(QLatin1String(c.says))) << Read(problem).toStdString();
+      EXPECT_FALSE(Read(problem).contains(QStringLiteral("secret"))) << Read(problem).toStdString();
+      EXPECT_TRUE(AddressesStayWhole(problem)) << Read(problem).toStdString();
+      EXPECT_EQ(dialog.focusWidget(), FieldOf(dialog, c.field))
+          << "the field to mend has the focus";
+      for (const BrokerField other :
+           {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
+        if (other != c.field) {
+          EXPECT_FALSE(dialog.Problem(other)->isVisibleTo(&dialog));
+        }
+      }
+      dialog.reject();
+    });
+    EXPECT_TRUE(dialogs.shown.empty()) << "said in the dialog, not in a box";
+    EXPECT_EQ(form->Publishing(), nullptr);
+    EXPECT_EQ(LoadPublishOptions(), PublishOptions()) << "nothing kept";
+  }
+}
+
+// A prefix that no topic may begin with, read from the options file, is why nothing is
+// published: the dialog says so as it opens, and OK takes it once it is mended.
+TEST_F(OptionsMenu, APrefixFromTheFileIsShownWithWhatIsWrongAndTakenOnceMended) {
+  PublishOptions saved;
+  saved.url = "mqtt://127.0.0.1:1";
+  saved.prefix = "lab/+";
+  ASSERT_TRUE(SavePublishOptions(saved));
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/+"));
+    EXPECT_TRUE(dialog.Problem(BrokerField::Prefix)->isVisibleTo(&dialog));
+    EXPECT_TRUE(Read(*dialog.Problem(BrokerField::Prefix)).contains(QStringLiteral("holds '+'")));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.TopicPrefix()->setText(QStringLiteral("lab/one"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(LoadPublishOptions().prefix, "lab/one");
+  EXPECT_NE(form->Publishing(), nullptr);
+}
+
+// Every field's placeholder is read whole, not cut off at the field's end.
+TEST_F(OptionsMenu, EveryPlaceholderFitsItsField) {
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    int seen = 0;
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+      if (field->placeholderText().isEmpty()) continue;
+      ++seen;
+      QStyleOptionFrame option;
+      option.initFrom(field);
+      option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+      // A line edit keeps two pixels either side of its text.
+      const QRect room = field->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                             .marginsRemoved(field->textMargins())
+                             .adjusted(2, 0, -2, 0);
+      EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()),
+                room.width())
+          << field->placeholderText().toStdString();
+    }
+    EXPECT_EQ(seen, 5);
+    dialog.reject();
+  });
 }
 
 }  // namespace
