@@ -160,7 +160,12 @@ PublishOptions OptionsDialog::ChosenPublishing() const {
 }
 
 void OptionsDialog::accept() {
-  const std::optional<BrokerProblem> problem = CheckBrokerOptions(ChosenPublishing());
+  std::optional<BrokerProblem> problem = CheckBrokerOptions(ChosenPublishing());
+  // A CA file from the command line stays: it is the broker typed here that must go with it.
+  if (problem && problem->field == BrokerField::CaFile && caFile_->isReadOnly() &&
+      !broker_->isReadOnly()) {
+    problem->field = BrokerField::Address;
+  }
   // What the command line gave cannot be mended here; the window says it if it is still wrong.
   if (problem && !Field(problem->field)->isReadOnly()) {
     Show(problem);

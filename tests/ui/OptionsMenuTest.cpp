@@ -270,6 +270,35 @@ TEST_F(OptionsMenu, APrefixFromTheFileIsShownWithWhatIsWrongAndTakenOnceMended) 
   EXPECT_NE(form->Publishing(), nullptr);
 }
 
+// Started with --mqtt-cafile alone: the CA file is the command line's, for the broker of the
+// options file. A broker typed in its place that does not go with it (no TLS) is refused
+// under the broker's field, which can be mended, not under the CA file's, which cannot.
+TEST_F(OptionsMenu, ACaFileFromTheCommandLineIsShownAndTheBrokerTypedMustGoWithIt) {
+  WriteFile(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+  PublishOptions saved;
+  saved.url = "mqtts://127.0.0.1:1";
+  ASSERT_TRUE(SavePublishOptions(saved));
+  form->KeepCommandLineBroker({std::nullopt, dir.File("ca.pem")});
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.CaFile()->text().toStdString(), dir.File("ca.pem"));
+    EXPECT_TRUE(dialog.CaFile()->isReadOnly());
+    EXPECT_FALSE(dialog.Broker()->isReadOnly());
+    EXPECT_TRUE(dialog.CommandLineNote()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.CommandLineNote()->text().contains(QStringLiteral("--mqtt-cafile")));
+    dialog.Broker()->setText(QStringLiteral("mqtt://127.0.0.1:1"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Problem(BrokerField::Address)->isVisibleTo(&dialog));
+    EXPECT_TRUE(Read(*dialog.Problem(BrokerField::Address)).contains(QStringLiteral("TLS")));
+    EXPECT_EQ(dialog.focusWidget(), dialog.Broker());
+    dialog.Broker()->setText(QStringLiteral("mqtts://127.0.0.1:2"));
+    dialog.accept();
+  });
+  EXPECT_EQ(LoadPublishOptions().url, "mqtts://127.0.0.1:2");
+  EXPECT_TRUE(LoadPublishOptions().caFile.empty()) << "the command line's CA file is not kept";
+  ASSERT_NE(form->Publishing(), nullptr);
+}
+
 // Every field's placeholder is read whole, not cut off at the field's end.
 TEST_F(OptionsMenu, EveryPlaceholderFitsItsField) {
   ChooseOptions(*form, [&](OptionsDialog& dialog) {
