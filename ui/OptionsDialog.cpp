@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "publish/MqttTopics.h"
 
@@ -205,4 +206,10 @@ void OptionsDialog::Show(const std::optional<BrokerProblem>& problem) {
     if (shown) Problem(field)->setText(ProblemText(problem->message));
     mqttForm_->setRowVisible(Problem(field), shown);
   }
+  // Tall enough for the whole message at the dialog's width: a wrapped label does not make a
+  // window grow by itself, and its last lines would be cut off.
+  layout()->activate();
+  const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                   : layout()->totalSizeHint().height();
+  resize(width(), std::max(height, layout()->totalMinimumSize().height()));
 }

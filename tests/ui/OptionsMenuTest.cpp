@@ -230,6 +230,7 @@ TEST_F(OptionsMenu, BrokerOptionsThatCannotBeUsedKeepTheDialogOpenWithAllThatWas
       EXPECT_EQ(Typed(dialog), typed) << "what was typed is kept";
       const QLabel& problem = *dialog.Problem(c.field);
       EXPECT_TRUE(problem.isVisibleTo(&dialog));
+      EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "cut off";
       EXPECT_TRUE(Read(problem).contains(QLatin1String(c.says))) << Read(problem).toStdString();
       EXPECT_FALSE(Read(problem).contains(QStringLiteral("secret"))) << Read(problem).toStdString();
       EXPECT_TRUE(AddressesStayWhole(problem)) << Read(problem).toStdString();
