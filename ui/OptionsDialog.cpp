@@ -207,7 +207,9 @@ void OptionsDialog::Show(const std::optional<BrokerProblem>& problem) {
     mqttForm_->setRowVisible(Problem(field), shown);
   }
   // Tall enough for the whole message at the dialog's width: a wrapped label does not make a
-  // window grow by itself, and its last lines would be cut off.
+  // shown window grow by itself, and its last lines would be cut off. Before it is shown, the
+  // dialog takes its size from its layout as it opens.
+  if (!isVisible()) return;
   layout()->activate();
   const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
                                                    : layout()->totalSizeHint().height();

@@ -259,8 +259,10 @@ TEST_F(OptionsMenu, APrefixFromTheFileIsShownWithWhatIsWrongAndTakenOnceMended) 
   ASSERT_TRUE(SavePublishOptions(saved));
   ChooseOptions(*form, [&](OptionsDialog& dialog) {
     EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/+"));
-    EXPECT_TRUE(dialog.Problem(BrokerField::Prefix)->isVisibleTo(&dialog));
-    EXPECT_TRUE(Read(*dialog.Problem(BrokerField::Prefix)).contains(QStringLiteral("holds '+'")));
+    const QLabel& problem = *dialog.Problem(BrokerField::Prefix);
+    EXPECT_TRUE(problem.isVisibleTo(&dialog));
+    EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "cut off";
+    EXPECT_TRUE(Read(problem).contains(QStringLiteral("holds '+'")));
     dialog.accept();
     EXPECT_TRUE(dialog.isVisible());
     dialog.TopicPrefix()->setText(QStringLiteral("lab/one"));
