@@ -105,7 +105,8 @@ TEST_F(PublishingWindow, TheCommandLinesBrokerIsShownAndKeptAfterOk) {
   ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), "probe"));
   PublishOptions saved;
   saved.prefix = "lab/one";
-  ASSERT_TRUE(SavePublishOptions(saved));
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
   // As the program starts with --mqtt.
   const CommandLineBroker given{broker.Url(), std::nullopt};
   form->KeepCommandLineBroker(given);

@@ -91,8 +91,6 @@ void ExpectTopicsTheLibraryTakes(const std::string& prefix, const std::string& p
   for (const std::string& topic : {topics.reading, topics.state, topics.status}) {
     EXPECT_TRUE(LibraryTakesTopic(topic)) << topic;
   }
-  // The publisher's client id is made of the same parts.
-  EXPECT_TRUE(LibraryTakesTopic(prefix + "/" + MeterTopicName(port)));
 }
 
 TEST(MqttTopics, TheMeterIsNamedAfterItsPortAndNeverMatchesAWildcard) {

@@ -39,7 +39,7 @@ class OptionsMenu : public testing::Test {
  protected:
   void SetUp() override {
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "options").clear();
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "templogger", "mqtt").clear();
+    std::filesystem::remove(PublishOptionsFile());
     ResetLoggerState();
     form = std::make_unique<TForm1>(dialogs, clock);
     form->show();
@@ -256,7 +256,8 @@ TEST_F(OptionsMenu, APrefixFromTheFileIsShownWithWhatIsWrongAndTakenOnceMended) 
   PublishOptions saved;
   saved.url = "mqtt://127.0.0.1:1";
   saved.prefix = "lab/+";
-  ASSERT_TRUE(SavePublishOptions(saved));
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
   ChooseOptions(*form, [&](OptionsDialog& dialog) {
     EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/+"));
     const QLabel& problem = *dialog.Problem(BrokerField::Prefix);
@@ -280,7 +281,8 @@ TEST_F(OptionsMenu, ACaFileFromTheCommandLineIsShownAndTheBrokerTypedMustGoWithI
   WriteFile(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
   PublishOptions saved;
   saved.url = "mqtts://127.0.0.1:1";
-  ASSERT_TRUE(SavePublishOptions(saved));
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
   form->KeepCommandLineBroker({std::nullopt, dir.File("ca.pem")});
   ChooseOptions(*form, [&](OptionsDialog& dialog) {
     EXPECT_EQ(dialog.CaFile()->text().toStdString(), dir.File("ca.pem"));
