@@ -5,9 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
+#include "base/QuotedText.h"
 #include "publish/BrokerAddress.h"
+#include "publish/BrokerOptionsCheck.h"
 #include "ui/ProgramVersion.h"
 
 namespace {
@@ -77,9 +80,25 @@ std::optional<ValueOption> OptionWithValue(std::string_view argument) {
   return std::nullopt;
 }
 
-int Refuse(std::FILE* err, const std::string& line) {
-  std::fprintf(err, "templogger: %s\nTry 'templogger --help'.\n", line.c_str());
+// A refusal is one line, so that a script or a service's journal keeps it whole.
+int RefuseValue(std::FILE* err, const std::string& line) {
+  std::fprintf(err, "templogger: %s\n", line.c_str());
   return 2;
+}
+
+// An argument that is not understood, with where to look.
+int Refuse(std::FILE* err, const std::string& line) {
+  return RefuseValue(err, line + "; try 'templogger --help'");
+}
+
+// An argument quoted in a refusal: an address typed in the wrong place keeps its password.
+std::string QuotedArgument(std::string_view argument) { return Quoted(RedactedAddress(argument)); }
+
+// The CA file's path from where the program was started, which --workdir is about to change.
+std::string Absolute(const std::string& path) {
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  return failed ? path : absolute.string();
 }
 
 }  // namespace
@@ -102,10 +121,13 @@ std::string UsageText() {
          "                     instead of the directory the program is started from\n"
          "      --mqtt URL     also publish every reading to the MQTT broker at URL,\n"
          "                     mqtt://host[:port] or mqtts://host[:port] for TLS, in\n"
-         "                     place of the broker of the Options dialog (see\n"
-         "                     docs/MQTT.md for the topics and the messages)\n"
+         "                     place of the broker of the Options dialog, for this run\n"
+         "                     (see docs/MQTT.md for the topics and the messages)\n"
          "      --mqtt-cafile FILE  trust the broker's certificate when FILE's CA signed\n"
-         "                     it, instead of the system's CAs\n"
+         "                     it, instead of the system's CAs; for an mqtts:// broker\n"
+         "                     only: with mqtt:// it is refused, not taken as TLS\n"
+         "An option that cannot be used (an address, a CA file that cannot be read) is\n"
+         "refused in one line, with the exit status 2, before anything is touched.\n"
          "The toolkit's own options, such as -platform NAME or -style NAME, are passed\n"
          "on to it.\n"
          "\n"
@@ -164,10 +186,11 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
       if (option->name == "--mqtt") {
         const auto address = ParseBrokerAddress(value);
         if (const auto* why = std::get_if<std::string>(&address)) {
-          line.exitStatus = Refuse(err, "option '--mqtt': " + *why);
+          line.exitStatus = RefuseValue(err, "option '--mqtt': " + *why);
           return line;
         }
       }
+      if (option->name == "--mqtt-cafile") value = Absolute(value);
       *option->into(line) = value;
     } else if (const auto name = ToolkitName(argument);
                name && (IsIn(*name, kToolkitAlone) || StartsWithOneOf(*name, kToolkitJoined))) {
@@ -176,11 +199,11 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
       line.toolkitArguments.push_back(argv[i]);
       if (i + 1 < argc) line.toolkitArguments.push_back(argv[++i]);
     } else if (argument.starts_with("-")) {
-      line.exitStatus = Refuse(err, "unknown option '" + std::string(argument) + "'");
+      line.exitStatus = Refuse(err, "unknown option " + QuotedArgument(argument));
       return line;
     } else {
-      line.exitStatus = Refuse(err, "unexpected argument '" + std::string(argument) +
-                                        "'; the log and the settings are found in the working "
+      line.exitStatus = Refuse(err, "unexpected argument " + QuotedArgument(argument) +
+                                        "; the log and the settings are found in the working "
                                         "directory (see --workdir)");
       return line;
     }
@@ -204,5 +227,42 @@ std::optional<int> EnterWorkDir(const std::string& dir, std::FILE* err) {
 
 std::optional<int> RefuseUnknownArguments(const std::vector<std::string>& leftOver) {
   if (leftOver.empty()) return std::nullopt;
-  return Refuse(stderr, "unknown option '" + leftOver.front() + "'");
+  return Refuse(stderr, "unknown option " + QuotedArgument(leftOver.front()));
+}
+
+BrokerAtStart CheckBrokerAtStart(const CommandLine& line, const PublishOptions& file,
+                                 std::FILE* err) {
+  BrokerAtStart start;
+  const CommandLineBroker given = line.Broker();
+  const PublishOptions options = WithCommandLineBroker(file, given);
+  if (options.url.empty()) {
+    if (given.caFile) {
+      start.exitStatus =
+          RefuseValue(err,
+                      "option '--mqtt-cafile': no broker is named to trust it for; give --mqtt "
+                      "mqtts://host:port too, or choose the broker in Options > Options...");
+    }
+    return start;
+  }
+  if (const auto problem = CheckBrokerOptions(options)) {
+    if (problem->field == BrokerField::Address && given.GivesAddress()) {
+      start.exitStatus = RefuseValue(err, "option '--mqtt': " + problem->message);
+    } else if (problem->field == BrokerField::CaFile && given.caFile) {
+      start.exitStatus = RefuseValue(err, "option '--mqtt-cafile': " + problem->message);
+    } else {
+      std::fprintf(err,
+                   "templogger: readings are not published to MQTT, as the options in %s "
+                   "cannot be used: %s (change them in Options > Options...)\n",
+                   PublishOptionsFile().c_str(), problem->message.c_str());
+    }
+    return start;
+  }
+  auto settings = PublishSettingsOf(options);
+  if (auto* ready = std::get_if<PublishSettings>(&settings)) {
+    start.settings = std::move(*ready);
+  } else {
+    std::fprintf(err, "templogger: readings are not published to MQTT: %s\n",
+                 std::get<std::string>(settings).c_str());
+  }
+  return start;
 }

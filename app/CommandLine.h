@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "publish/CommandLineBroker.h"
+#include "publish/PublishOptions.h"
+#include "publish/PublishSettings.h"
+
 struct CommandLine {
   // Scan for the meter at start, as Connect does, with no person to answer.
   bool connect = false;
@@ -15,7 +19,8 @@ struct CommandLine {
   bool measure = false;
   // The folder to work in, when given.
   std::optional<std::string> workdir;
-  // The MQTT broker to publish to, and the CA to trust for it, when given.
+  // The MQTT broker to publish to, and the CA to trust for it, when given. The CA file's path
+  // is made absolute at once: the working directory may change (--workdir).
   std::optional<std::string> mqtt;
   std::optional<std::string> mqttCaFile;
   // The program's name and the toolkit's own options, for the toolkit.
@@ -23,9 +28,23 @@ struct CommandLine {
   // Set when the program is to end at once with this status: after --help or --version, or
   // after an argument it does not understand (reported on `err`).
   std::optional<int> exitStatus;
+
+  CommandLineBroker Broker() const { return {mqtt, mqttCaFile}; }
 };
 
 CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err);
+
+// The broker to publish to from the start: the options file's (`file`), with the command
+// line's address and CA file in place of its own, checked before the toolkit starts and before
+// the window empties the log. A command-line option that cannot be used is said in one line on
+// `err` and gives the exit status 2; a problem of the options file is said on `err`, and the
+// run goes on without publishing.
+struct BrokerAtStart {
+  std::optional<PublishSettings> settings;  // nothing: nothing is published
+  std::optional<int> exitStatus;
+};
+BrokerAtStart CheckBrokerAtStart(const CommandLine& line, const PublishOptions& file,
+                                 std::FILE* err);
 
 // The usage printed by --help.
 std::string UsageText();

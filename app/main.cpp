@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
   if (line.workdir) {
     if (const auto status = EnterWorkDir(*line.workdir, stderr)) return *status;
   }
+  // The broker's options too, the command line's with the options file's: a refusal needs no
+  // display, and the window, which empties the log, is not made for a run that ends here.
+  BrokerAtStart broker = CheckBrokerAtStart(line, LoadPublishOptions(), stderr);
+  if (broker.exitStatus) return *broker.exitStatus;
 
   int toolkitArgc = static_cast<int>(line.toolkitArguments.size());
   line.toolkitArguments.push_back(nullptr);
@@ -65,18 +69,8 @@ int main(int argc, char** argv) {
   unattendedDialogs.SetAttended(!line.connect);
   const auto form = StartLogger(unattendedDialogs, clock);
   // Every reading also to an MQTT broker, when one is named here or in the options.
-  PublishOptions publish = LoadPublishOptions();
-  if (line.mqtt) publish.url = *line.mqtt;
-  if (line.mqttCaFile) publish.caFile = *line.mqttCaFile;
-  if (!publish.url.empty()) {
-    auto settings = PublishSettingsOf(publish);
-    if (const auto* why = std::get_if<std::string>(&settings)) {
-      std::fprintf(stderr, "templogger: readings are not published to MQTT: %s\n", why->c_str());
-      if (line.mqtt || line.mqttCaFile) return 2;
-    } else {
-      form->StartPublishing(std::get<PublishSettings>(std::move(settings)));
-    }
-  }
+  form->KeepCommandLineBroker(line.Broker());
+  if (broker.settings) form->StartPublishing(std::move(*broker.settings));
   const EndingSignals ending([&form] { form->EndBySignal(); });
   if (line.connect) {
     unattended = std::make_unique<UnattendedStart>(*form, unattendedDialogs, line.measure);

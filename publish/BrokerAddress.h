@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 struct BrokerAddress {
@@ -15,5 +16,11 @@ struct BrokerAddress {
   std::string Text() const;
 };
 
-// The address, or why it is no broker address.
+// The address, or why it is no broker address. The refusal quotes the address without its
+// user name and password (RedactedAddress).
 std::variant<BrokerAddress, std::string> ParseBrokerAddress(const std::string& url);
+
+// `text` fit to be quoted in a message, on standard error or on the screen: what stands
+// before an '@' after the scheme (a user name and password) is shown as "***", and a NUL as
+// "?". Anything without an '@' is left as it is.
+std::string RedactedAddress(std::string_view text);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "publish/BrokerOptionsCheck.h"
+
 namespace {
 
 const QString kUrl = QStringLiteral("mqtt/url");
@@ -64,14 +66,11 @@ ConfigTrouble SavePublishOptions(const PublishOptions& options) {
 }
 
 std::variant<PublishSettings, std::string> PublishSettingsOf(const PublishOptions& options) {
-  auto address = ParseBrokerAddress(options.url);
-  if (const auto* why = std::get_if<std::string>(&address)) return *why;
+  if (options.url.empty()) return std::string("no broker is named; write mqtt://host:port");
+  if (auto problem = CheckBrokerOptions(options)) return std::move(problem->message);
   PublishSettings settings;
-  settings.broker = std::get<BrokerAddress>(address);
+  settings.broker = std::get<BrokerAddress>(ParseBrokerAddress(options.url));
   settings.caFile = options.caFile;
-  if (!settings.caFile.empty() && ::access(settings.caFile.c_str(), R_OK) != 0) {
-    return "the CA file '" + settings.caFile + "' cannot be read";
-  }
   settings.prefix = options.prefix;
   settings.queueCapacity = options.queueCapacity;
   settings.homeAssistant = options.homeAssistant;

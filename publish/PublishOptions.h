@@ -32,5 +32,7 @@ ConfigTrouble SavePublishOptions(const PublishOptions& options);
 std::string PublishOptionsFile();
 
 // The publisher's settings from `options`, the user name and password taken from
-// TEMPLOGGER_MQTT_USER and TEMPLOGGER_MQTT_PASSWORD when set; or why they are no settings.
+// TEMPLOGGER_MQTT_USER and TEMPLOGGER_MQTT_PASSWORD when set; or why they are no settings, as
+// CheckBrokerOptions says it. A password thus leaves only over TLS, or over a plain mqtt://
+// address with no CA file named.
 std::variant<PublishSettings, std::string> PublishSettingsOf(const PublishOptions& options);

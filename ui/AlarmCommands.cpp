@@ -44,8 +44,10 @@ void TForm1::CreateAlarmNotices() {
 }
 
 void TForm1::OptionsClick() {
-  const PublishOptions publishing = LoadPublishOptions();
-  OptionsDialog dialog(alarmWatch_->Options(), publishing, this);
+  const PublishOptions saved = LoadPublishOptions();
+  // The dialog shows what is in force: a broker given on the command line in the file's place.
+  const PublishOptions inForce = WithCommandLineBroker(saved, commandLineBroker_);
+  OptionsDialog dialog(alarmWatch_->Options(), inForce, commandLineBroker_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const AlarmOptions chosen = dialog.Chosen();
   if (const ConfigTrouble trouble = SaveAlarmOptions(chosen)) {
@@ -57,11 +59,14 @@ void TForm1::OptionsClick() {
   alarmSound_->SetEnabled(chosen.sound);
   acknowledgeItem_->setEnabled(alarmSound_->Sounding());
 
-  // The broker's options take effect at once, when they have changed.
+  // The broker's options take effect at once, when they have changed or were not in force.
   const PublishOptions publish = dialog.ChosenPublishing();
-  if (publish == publishing) return;
+  const PublishOptions toKeep = WithoutCommandLineBroker(publish, saved, commandLineBroker_);
+  if (publish == inForce && toKeep == saved && (publishing_ || publish.url.empty())) return;
   std::variant<PublishSettings, std::string> settings = std::string();
   if (!publish.url.empty()) {
+    // The dialog has checked what it let the user change; what the command line gave may have
+    // gone since (a CA file deleted).
     settings = PublishSettingsOf(publish);
     if (const auto* why = std::get_if<std::string>(&settings)) {
       dialogs_.Error(this, QStringLiteral("The MQTT options were not changed: ") +
@@ -69,10 +74,13 @@ void TForm1::OptionsClick() {
       return;
     }
   }
-  if (const ConfigTrouble trouble = SavePublishOptions(publish)) {
-    dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept: ") +
-                             QString::fromStdString(trouble.Sentence()) +
-                             QStringLiteral(". They apply until the program ends."));
+  // The command line's broker is this run's only: the file keeps its own.
+  if (toKeep != saved) {
+    if (const ConfigTrouble trouble = SavePublishOptions(toKeep)) {
+      dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept: ") +
+                               QString::fromStdString(trouble.Sentence()) +
+                               QStringLiteral(". They apply until the program ends."));
+    }
   }
   if (publish.url.empty()) {
     publishing_.reset();

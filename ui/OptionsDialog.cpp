@@ -5,14 +5,54 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "publish/MqttTopics.h"
 
+namespace {
+
+// A message under a field, in which an address ("mqtt://host:port") is never parted across
+// lines: the layout would break it after "//", a '-' or a ':', and read in two halves it is
+// copied wrong. A word joiner (U+2060, drawn as nothing) between its characters holds it
+// together.
+QString ProblemText(const std::string& message) {
+  QStringList words = QString::fromStdString(message).split(QLatin1Char(' '));
+  for (QString& word : words) {
+    if (!word.contains(QStringLiteral("://"))) continue;
+    QString joined;
+    for (const QChar c : word) {
+      if (!joined.isEmpty()) joined += QChar(0x2060);
+      joined += c;
+    }
+    word = joined;
+  }
+  return words.join(QLatin1Char(' '));
+}
+
+QLabel* ProblemLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  // Red, dark enough on a light window and bright enough on a dark one.
+  label->setStyleSheet(QStringLiteral("color: #d33c3c"));
+  return label;
+}
+
+// Wide enough that its placeholder is read whole, not cut off at the field's end.
+void FitPlaceholder(QLineEdit* edit) {
+  const QFontMetrics metrics = edit->fontMetrics();
+  const int around = edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
+  edit->setMinimumWidth(around + metrics.horizontalAdvance(edit->placeholderText()));
+}
+
+}  // namespace
+
 OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
-                             QWidget* parent)
+                             const CommandLineBroker& given, QWidget* parent)
     : QDialog(parent),
       notifications_(new QCheckBox(QStringLiteral("Desktop &notifications of alarms"), this)),
       sound_(new QCheckBox(QStringLiteral("&Sound while an alarm lasts"), this)),
@@ -23,7 +63,11 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
       queue_(new QSpinBox(this)),
       homeAssistant_(new QCheckBox(QStringLiteral("Announce the sensor to &Home Assistant"), this)),
       user_(new QLineEdit(QString::fromStdString(publish.user), this)),
-      password_(new QLineEdit(QString::fromStdString(publish.password), this)) {
+      password_(new QLineEdit(QString::fromStdString(publish.password), this)),
+      commandLineNote_(new QLabel(this)),
+      brokerProblem_(ProblemLabel(this)),
+      caFileProblem_(ProblemLabel(this)),
+      prefixProblem_(ProblemLabel(this)) {
   setWindowTitle(QStringLiteral("Options"));
   notifications_->setChecked(options.notifications);
   sound_->setChecked(options.sound);
@@ -51,15 +95,38 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
   user_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_USER"));
   password_->setEchoMode(QLineEdit::Password);
   password_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_PASSWORD"));
+  for (QLineEdit* edit : {broker_, caFile_, prefix_, user_, password_}) FitPlaceholder(edit);
+
+  // The command line's broker is in force for this run whatever is chosen here, and the
+  // options file keeps its own: shown, and not to be typed over.
+  broker_->setReadOnly(given.GivesAddress());
+  caFile_->setReadOnly(given.GivesCaFile());
+  commandLineNote_->setText(
+      given.GivesAddress()
+          ? QStringLiteral("Given on the command line (--mqtt) for this run; not kept")
+          : QStringLiteral("CA file given on the command line (--mqtt-cafile) for this run; "
+                           "not kept"));
+  commandLineNote_->setWordWrap(true);
+
   auto* mqtt = new QGroupBox(QStringLiteral("Publish readings to an MQTT broker"), this);
-  auto* mqttForm = new QFormLayout(mqtt);
-  mqttForm->addRow(QStringLiteral("&Broker"), broker_);
-  mqttForm->addRow(QStringLiteral("&CA file"), caFile_);
-  mqttForm->addRow(QStringLiteral("&Topic prefix"), prefix_);
-  mqttForm->addRow(QStringLiteral("&Queue"), queue_);
-  mqttForm->addRow(homeAssistant_);
-  mqttForm->addRow(QStringLiteral("&User"), user_);
-  mqttForm->addRow(QStringLiteral("&Password"), password_);
+  mqttForm_ = new QFormLayout(mqtt);
+  mqttForm_->addRow(QStringLiteral("&Broker"), broker_);
+  mqttForm_->addRow(QString(), brokerProblem_);
+  mqttForm_->addRow(QStringLiteral("&CA file"), caFile_);
+  mqttForm_->addRow(QString(), caFileProblem_);
+  mqttForm_->addRow(QString(), commandLineNote_);
+  mqttForm_->addRow(QStringLiteral("&Topic prefix"), prefix_);
+  mqttForm_->addRow(QString(), prefixProblem_);
+  mqttForm_->addRow(QStringLiteral("&Queue"), queue_);
+  mqttForm_->addRow(homeAssistant_);
+  mqttForm_->addRow(QStringLiteral("&User"), user_);
+  mqttForm_->addRow(QStringLiteral("&Password"), password_);
+  mqttForm_->setRowVisible(commandLineNote_, given.Given());
+  for (const BrokerField field : {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
+    // A problem is over once its field is typed into again.
+    connect(Field(field), &QLineEdit::textEdited, this,
+            [this, field] { mqttForm_->setRowVisible(Problem(field), false); });
+  }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -67,6 +134,10 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
   layout->addLayout(form);
   layout->addWidget(mqtt);
   layout->addWidget(buttons);
+
+  // Options read from the file that cannot be used (a prefix with a wildcard) are shown with
+  // what is wrong at once: they are why nothing is published.
+  Show(CheckBrokerOptions(ChosenPublishing()));
 }
 
 AlarmOptions OptionsDialog::Chosen() const {
@@ -87,4 +158,60 @@ PublishOptions OptionsDialog::ChosenPublishing() const {
   options.user = user_->text().toStdString();
   options.password = password_->text().toStdString();
   return options;
+}
+
+void OptionsDialog::accept() {
+  std::optional<BrokerProblem> problem = CheckBrokerOptions(ChosenPublishing());
+  // A CA file from the command line stays: it is the broker typed here that must go with it.
+  if (problem && problem->field == BrokerField::CaFile && caFile_->isReadOnly() &&
+      !broker_->isReadOnly()) {
+    problem->field = BrokerField::Address;
+  }
+  // What the command line gave cannot be mended here; the window says it if it is still wrong.
+  if (problem && !Field(problem->field)->isReadOnly()) {
+    Show(problem);
+    Field(problem->field)->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  QDialog::accept();
+}
+
+QLabel* OptionsDialog::Problem(BrokerField field) const {
+  switch (field) {
+    case BrokerField::Address:
+      return brokerProblem_;
+    case BrokerField::CaFile:
+      return caFileProblem_;
+    case BrokerField::Prefix:
+      break;
+  }
+  return prefixProblem_;
+}
+
+QLineEdit* OptionsDialog::Field(BrokerField field) const {
+  switch (field) {
+    case BrokerField::Address:
+      return broker_;
+    case BrokerField::CaFile:
+      return caFile_;
+    case BrokerField::Prefix:
+      break;
+  }
+  return prefix_;
+}
+
+void OptionsDialog::Show(const std::optional<BrokerProblem>& problem) {
+  for (const BrokerField field : {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
+    const bool shown = problem && problem->field == field;
+    if (shown) Problem(field)->setText(ProblemText(problem->message));
+    mqttForm_->setRowVisible(Problem(field), shown);
+  }
+  // Tall enough for the whole message at the dialog's width: a wrapped label does not make a
+  // shown window grow by itself, and its last lines would be cut off. Before it is shown, the
+  // dialog takes its size from its layout as it opens.
+  if (!isVisible()) return;
+  layout()->activate();
+  const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                   : layout()->totalSizeHint().height();
+  resize(width(), std::max(height, layout()->totalMinimumSize().height()));
 }

@@ -1,25 +1,35 @@
 // The Options dialog: whether alarms are sent to the desktop as notifications, whether a sound
 // repeats while an alarm lasts, and after how many minutes a silent meter is told; and the MQTT
-// broker the readings are published to.
+// broker the readings are published to. OK takes the broker's options only once they can be
+// used: what is wrong is said under its field, which takes the focus, and nothing typed is lost.
 #pragma once
 
 #include <QDialog>
 
 #include "notify/AlarmOptions.h"
+#include "publish/BrokerOptionsCheck.h"
+#include "publish/CommandLineBroker.h"
 #include "publish/PublishOptions.h"
 
 class QCheckBox;
+class QFormLayout;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 
 class OptionsDialog : public QDialog {
  public:
+  // `publish` are the options in force; the address and CA file that `given` names came from
+  // the command line and are shown as such, not to be changed here.
   OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
-                QWidget* parent = nullptr);
+                const CommandLineBroker& given = {}, QWidget* parent = nullptr);
 
   // The choices as the dialog shows them now.
   AlarmOptions Chosen() const;
   PublishOptions ChosenPublishing() const;
+
+  // Closes the dialog as accepted once the broker's options can be used; else shows why.
+  void accept() override;
 
   QCheckBox* Notifications() const { return notifications_; }
   QCheckBox* Sound() const { return sound_; }
@@ -31,6 +41,10 @@ class OptionsDialog : public QDialog {
   QCheckBox* HomeAssistant() const { return homeAssistant_; }
   QLineEdit* User() const { return user_; }
   QLineEdit* Password() const { return password_; }
+  // The note that the broker was given on the command line; shown only then.
+  QLabel* CommandLineNote() const { return commandLineNote_; }
+  // What is wrong with the field's text, under the field; shown only then.
+  QLabel* Problem(BrokerField field) const;
 
  private:
   QCheckBox* notifications_;
@@ -43,4 +57,13 @@ class OptionsDialog : public QDialog {
   QCheckBox* homeAssistant_;
   QLineEdit* user_;
   QLineEdit* password_;
+  QLabel* commandLineNote_;
+  QLabel* brokerProblem_;
+  QLabel* caFileProblem_;
+  QLabel* prefixProblem_;
+  QFormLayout* mqttForm_ = nullptr;
+
+  QLineEdit* Field(BrokerField field) const;
+  // Shows `problem` under its field, or no problem at all when there is none.
+  void Show(const std::optional<BrokerProblem>& problem);
 };

@@ -11,6 +11,7 @@
 
 #include "core/CycleMailbox.h"
 #include "core/IntervalFields.h"
+#include "publish/CommandLineBroker.h"
 #include "ui/SamplePresenter.h"
 #include "ui/TemperatureChart.h"
 #include "ui_RS_23.h"
@@ -60,6 +61,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QAction* AcknowledgeItem() { return acknowledgeItem_; }
   // Each reading also published to an MQTT broker, from now on.
   void StartPublishing(PublishSettings settings);
+  // The broker given on the command line: the Options dialog shows it, and it stays in force
+  // whatever else is chosen there, for this run.
+  void KeepCommandLineBroker(CommandLineBroker broker) { commandLineBroker_ = std::move(broker); }
   // The link to the broker while publishing, else null.
   PublishingLink* Publishing() { return publishing_.get(); }
   // The worker once measuring has started, else null.
@@ -173,6 +177,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QString noReplySince_;
   DateTime lastReading_ = 0.0;
   std::unique_ptr<PublishingLink> publishing_;
+  CommandLineBroker commandLineBroker_;
   // What the caption says of the broker while readings do not reach it, else empty.
   QString publishTrouble_;
 };

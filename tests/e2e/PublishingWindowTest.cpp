@@ -1,14 +1,16 @@
 // Publishing set up in the window's Options dialog, as a user does it: the choices kept in a
 // file only its owner can read and taking effect at once; a measurement whose readings reach a
 // real broker (Debian's mosquitto, started by the test); the caption telling while they do
-// not; a held measurement said "offline"; new options while readings wait for the broker; and
-// an address that is none refused with a message.
+// not; a held measurement said "offline"; new options while readings wait for the broker; an
+// address that is none refused where it is typed; and a broker given on the command line shown,
+// and kept whatever else is chosen.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "core/LoggerState.h"
+#include "publish/CommandLineBroker.h"
 #include "publish/PublishOptions.h"
 #include "tests/support/ChooseOptions.h"
 #include "tests/support/EventWait.h"
@@ -181,14 +184,67 @@ TEST_F(PublishingWindow, AnAddressThatIsNoneIsRefusedAndNothingChanges) {
   ChooseOptions(*form, [&](OptionsDialog& dialog) {
     dialog.Broker()->setText(QStringLiteral("http://broker.lab"));
     dialog.accept();
+    EXPECT_TRUE(dialog.isVisible()) << "kept open for the address to be mended";
+    EXPECT_TRUE(dialog.Problem(BrokerField::Address)
+                    ->text()
+                    .remove(QChar(0x2060))
+                    .startsWith(QStringLiteral("'http://broker.lab' is no broker address")))
+        << dialog.Problem(BrokerField::Address)->text().toStdString();
+    dialog.reject();
   });
-  ASSERT_EQ(dialogs.Texts("error").size(), 1);
-  EXPECT_TRUE(dialogs.Texts("error")[0].startsWith(
-      QStringLiteral("The MQTT options were not changed: 'http://broker.lab' is no broker "
-                     "address")))
-      << dialogs.Texts("error")[0].toStdString();
+  EXPECT_TRUE(dialogs.Texts("error").empty());
   EXPECT_EQ(form->Publishing(), nullptr);
   EXPECT_TRUE(LoadPublishOptions().url.empty());
+}
+
+// Started as `templogger --mqtt URL` with no broker in the options file: the dialog shows that
+// broker, not to be changed there, and OK with Home Assistant ticked goes on publishing to it;
+// the options file keeps its own (no) broker and takes the rest.
+TEST_F(PublishingWindow, TheCommandLinesBrokerIsShownAndKeptAfterOk) {
+  TestBroker broker(brokerDir.Path());
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  Subscriber subscriber(broker.Port(), "#");
+  ASSERT_TRUE(WaitUntilSubscribed(subscriber, broker.Port(), "probe"));
+  PublishOptions saved;
+  saved.prefix = "lab/one";
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
+  // As the program starts with --mqtt.
+  const CommandLineBroker given{broker.Url(), std::nullopt};
+  form->KeepCommandLineBroker(given);
+  auto settings = PublishSettingsOf(WithCommandLineBroker(LoadPublishOptions(), given));
+  ASSERT_TRUE(std::holds_alternative<PublishSettings>(settings));
+  form->StartPublishing(std::get<PublishSettings>(std::move(settings)));
+  ASSERT_TRUE(ConnectAndMeasure());
+  ASSERT_TRUE(WaitUntil([&] { return subscriber.On(Topic("reading")).size() >= 2; }, kPatienceMs))
+      << broker.Log();
+
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.Broker()->text().toStdString(), broker.Url());
+    EXPECT_TRUE(dialog.Broker()->isReadOnly());
+    EXPECT_TRUE(dialog.CaFile()->isReadOnly()) << "the CA goes with the command line's broker";
+    EXPECT_TRUE(dialog.CommandLineNote()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.CommandLineNote()->text().contains(QStringLiteral("command line")));
+    EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/one"));
+    dialog.HomeAssistant()->setChecked(true);
+    dialog.accept();
+  });
+  ASSERT_NE(form->Publishing(), nullptr) << "publishing stopped";
+  const auto announced = [&] {
+    for (const std::string& line : subscriber.Lines()) {
+      if (line.rfind("homeassistant/sensor/", 0) == 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WaitUntil(announced, kPatienceMs)) << broker.Log();
+  const std::size_t before = subscriber.On(Topic("reading")).size();
+  ASSERT_TRUE(
+      WaitUntil([&] { return subscriber.On(Topic("reading")).size() >= before + 2; }, kPatienceMs))
+      << "the readings go on to the command line's broker";
+  const PublishOptions kept = LoadPublishOptions();
+  EXPECT_TRUE(kept.url.empty()) << "the command line's broker is this run's only: " << kept.url;
+  EXPECT_TRUE(kept.homeAssistant);
+  EXPECT_EQ(kept.prefix, "lab/one");
 }
 
 }  // namespace

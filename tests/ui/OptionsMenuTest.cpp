@@ -1,13 +1,22 @@
 // The Options menu after Help: its dialog shows the alarm options, keeps what is chosen in the
 // user's configuration (never in the settings file of the design) and a new window starts with
 // it; the sound repeats while an alarm lasts until it is acknowledged. A save that fails (a full
-// disk, a link at the file's name) says what failed and leaves the files as they were.
+// disk, a link at the file's name) says what failed and leaves the files as they were. The
+// broker's options are taken only once they can be used: OK keeps the dialog open, with what is
+// wrong under the field and all that was typed.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <filesystem>
 #include <memory>
 
@@ -34,6 +43,7 @@ class OptionsMenu : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::remove(AlarmOptionsFile());
+    std::filesystem::remove(PublishOptionsFile());
     ResetLoggerState();
     form = std::make_unique<TForm1>(dialogs, clock);
     form->show();
@@ -166,6 +176,208 @@ TEST_F(OptionsMenu, NoSoundUnlessChosen) {
   form->Presenter().EvaluateAlarm(26.0);
   EXPECT_FALSE(form->Sound().Sounding());
   EXPECT_EQ(dialogs.beeps, 0);
+}
+
+// The dialog's field for `field`.
+QLineEdit* FieldOf(const OptionsDialog& dialog, BrokerField field) {
+  switch (field) {
+    case BrokerField::Address:
+      return dialog.Broker();
+    case BrokerField::CaFile:
+      return dialog.CaFile();
+    case BrokerField::Prefix:
+      break;
+  }
+  return dialog.TopicPrefix();
+}
+
+// All the dialog shows of the broker's options, to see that nothing typed is lost.
+QStringList Typed(const OptionsDialog& dialog) {
+  return {dialog.Broker()->text(),
+          dialog.CaFile()->text(),
+          dialog.TopicPrefix()->text(),
+          QString::number(dialog.QueueSize()->value()),
+          dialog.HomeAssistant()->isChecked() ? QStringLiteral("announced") : QString(),
+          dialog.User()->text(),
+          dialog.Password()->text()};
+}
+
+// The text of `label` without the joiners that hold its addresses together, as it reads.
+QString Read(const QLabel& label) {
+  QString text = label.text();
+  text.remove(QChar(0x2060));
+  return text;
+}
+
+// Whether every address ("mqtt://...") in the label's text stays on one line, laid out as the
+// label lays out its text (at word boundaries), at any width the dialog may give it.
+bool AddressesStayWhole(const QLabel& label) {
+  for (int width = 40; width <= 600; width += 10) {
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    document.setDocumentMargin(0);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    document.setDefaultTextOption(wrap);
+    document.setPlainText(label.text());
+    document.setTextWidth(width);
+    document.documentLayout()->documentSize();
+    const QTextBlock block = document.begin();
+    const QTextLayout& layout = *block.layout();
+    qsizetype start = 0;
+    for (const QString& word : block.text().split(QLatin1Char(' '))) {
+      QString bare = word;
+      bare.remove(QChar(0x2060));
+      if (bare.contains(QStringLiteral("://")) &&
+          layout.lineForTextPosition(static_cast<int>(start)).lineNumber() !=
+              layout.lineForTextPosition(static_cast<int>(start + word.size() - 1)).lineNumber()) {
+        return false;
+      }
+      start += word.size() + 1;
+    }
+  }
+  return true;
+}
+
+TEST_F(OptionsMenu, BrokerOptionsThatCannotBeUsedKeepTheDialogOpenWithAllThatWasTyped) {
+  WriteFile(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+  const struct {
+    const char* name;
+    QString broker;
+    QString caFile;
+    QString prefix;
+    BrokerField field;
+    const char* says;
+  } cases[] = {
+      {"wildcards", "mqtts://broker.lab", "", "lab/+/#", BrokerField::Prefix,
+       "holds '+', a wildcard"},
+      {"TAB", "mqtts://broker.lab", "", "lab\tone", BrokerField::Prefix, "holds a TAB"},
+      {"long", "mqtts://broker.lab", "", QString(70000, QLatin1Char('a')), BrokerField::Prefix,
+       "bytes long; keep it to 200 bytes"},
+      {"broker's own", "mqtts://broker.lab", "", "$SYS/lab", BrokerField::Prefix,
+       "starts with '$'"},
+      {"password", "mqtt://lab:secret@broker.lab:99999", "", "lab", BrokerField::Address,
+       "a user name or password in the broker's address"},
+      {"scheme", "http://broker.lab", "", "", BrokerField::Address,
+       "'http://broker.lab' is no broker address; write mqtt://host:port"},
+      {"port", "mqtt://cold-room.lab:99999", "", "", BrokerField::Address,
+       "'mqtt://cold-room.lab:99999' has no valid port"},
+      {"CA in clear", "mqtt://cold-room.lab:1883", "ca.pem", "", BrokerField::CaFile,
+       "a CA file is for a TLS connection, and mqtt://cold-room.lab:1883 is not encrypted"},
+      {"no CA", "mqtts://broker.lab", "missing.pem", "", BrokerField::CaFile, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseOptions(*form, [&](OptionsDialog& dialog) {
+      dialog.Broker()->setText(c.broker);
+      dialog.CaFile()->setText(c.caFile);
+      dialog.TopicPrefix()->setText(c.prefix);
+      dialog.QueueSize()->setValue(500);
+      dialog.HomeAssistant()->setChecked(true);
+      dialog.User()->setText(QStringLiteral("lab"));
+      dialog.Password()->setText(QStringLiteral("secret"));
+      const QStringList typed = Typed(dialog);
+      dialog.accept();
+      EXPECT_TRUE(dialog.isVisible()) << "closed on a refusal";
+      EXPECT_EQ(Typed(dialog), typed) << "what was typed is kept";
+      const QLabel& problem = *dialog.Problem(c.field);
+      EXPECT_TRUE(problem.isVisibleTo(&dialog));
+      EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "cut off";
+      EXPECT_TRUE(Read(problem).contains(QLatin1String(c.says))) << Read(problem).toStdString();
+      EXPECT_FALSE(Read(problem).contains(QStringLiteral("secret"))) << Read(problem).toStdString();
+      EXPECT_TRUE(AddressesStayWhole(problem)) << Read(problem).toStdString();
+      EXPECT_EQ(dialog.focusWidget(), FieldOf(dialog, c.field))
+          << "the field to mend has the focus";
+      for (const BrokerField other :
+           {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
+        if (other != c.field) {
+          EXPECT_FALSE(dialog.Problem(other)->isVisibleTo(&dialog));
+        }
+      }
+      dialog.reject();
+    });
+    EXPECT_TRUE(dialogs.shown.empty()) << "said in the dialog, not in a box";
+    EXPECT_EQ(form->Publishing(), nullptr);
+    EXPECT_EQ(LoadPublishOptions(), PublishOptions()) << "nothing kept";
+  }
+}
+
+// A prefix that no topic may begin with, read from the options file, is why nothing is
+// published: the dialog says so as it opens, and OK takes it once it is mended.
+TEST_F(OptionsMenu, APrefixFromTheFileIsShownWithWhatIsWrongAndTakenOnceMended) {
+  PublishOptions saved;
+  saved.url = "mqtt://127.0.0.1:1";
+  saved.prefix = "lab/+";
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/+"));
+    const QLabel& problem = *dialog.Problem(BrokerField::Prefix);
+    EXPECT_TRUE(problem.isVisibleTo(&dialog));
+    EXPECT_GE(problem.height(), problem.heightForWidth(problem.width())) << "cut off";
+    EXPECT_TRUE(Read(problem).contains(QStringLiteral("holds '+'")));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.TopicPrefix()->setText(QStringLiteral("lab/one"));
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(LoadPublishOptions().prefix, "lab/one");
+  EXPECT_NE(form->Publishing(), nullptr);
+}
+
+// Started with --mqtt-cafile alone: the CA file is the command line's, for the broker of the
+// options file. A broker typed in its place that does not go with it (no TLS) is refused
+// under the broker's field, which can be mended, not under the CA file's, which cannot.
+TEST_F(OptionsMenu, ACaFileFromTheCommandLineIsShownAndTheBrokerTypedMustGoWithIt) {
+  WriteFile(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+  PublishOptions saved;
+  saved.url = "mqtts://127.0.0.1:1";
+  SavePublishOptions(saved);
+  ASSERT_EQ(LoadPublishOptions(), saved);
+  form->KeepCommandLineBroker({std::nullopt, dir.File("ca.pem")});
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_EQ(dialog.CaFile()->text().toStdString(), dir.File("ca.pem"));
+    EXPECT_TRUE(dialog.CaFile()->isReadOnly());
+    EXPECT_FALSE(dialog.Broker()->isReadOnly());
+    EXPECT_TRUE(dialog.CommandLineNote()->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.CommandLineNote()->text().contains(QStringLiteral("--mqtt-cafile")));
+    dialog.Broker()->setText(QStringLiteral("mqtt://127.0.0.1:1"));
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.Problem(BrokerField::Address)->isVisibleTo(&dialog));
+    EXPECT_TRUE(Read(*dialog.Problem(BrokerField::Address)).contains(QStringLiteral("TLS")));
+    EXPECT_EQ(dialog.focusWidget(), dialog.Broker());
+    dialog.Broker()->setText(QStringLiteral("mqtts://127.0.0.1:2"));
+    dialog.accept();
+  });
+  EXPECT_EQ(LoadPublishOptions().url, "mqtts://127.0.0.1:2");
+  EXPECT_TRUE(LoadPublishOptions().caFile.empty()) << "the command line's CA file is not kept";
+  ASSERT_NE(form->Publishing(), nullptr);
+}
+
+// Every field's placeholder is read whole, not cut off at the field's end.
+TEST_F(OptionsMenu, EveryPlaceholderFitsItsField) {
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    int seen = 0;
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+      if (field->placeholderText().isEmpty()) continue;
+      ++seen;
+      QStyleOptionFrame option;
+      option.initFrom(field);
+      option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+      // A line edit keeps two pixels either side of its text.
+      const QRect room = field->style()
+                             ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                             .marginsRemoved(field->textMargins())
+                             .adjusted(2, 0, -2, 0);
+      EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(field->placeholderText()),
+                room.width())
+          << field->placeholderText().toStdString();
+    }
+    EXPECT_EQ(seen, 5);
+    dialog.reject();
+  });
 }
 
 }  // namespace
