@@ -6,25 +6,21 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
+#include <string_view>
+
+#include "files/PosixFile.h"
+#include "ui/ExportFile.h"
 
 namespace {
-
-std::runtime_error WriteFailure(const QString& what, const QString& name, const QString& why) {
-  return std::runtime_error(
-      QStringLiteral("%1 could not be written to %2: %3. Choose a folder you may write to "
-                     "and that has room, or another name.")
-          .arg(what, name, why)
-          .toStdString());
-}
 
 // Draws the plot as the screen shows it onto a vector device, the fonts sized for the screen
 // so that the picture looks like the window's chart.
@@ -88,7 +84,7 @@ QString ChartFileKind(const QString& name, const QString& filter) {
 }
 
 void SaveChartPicture(QCustomPlot& plot, const QString& name, const QString& kind) {
-  WriteWholeFile(name, Picture(plot, kind), QStringLiteral("The chart"));
+  WriteWholeFile(name, Picture(plot, kind), "save the chart as");
 }
 
 void CopyChartPicture(QCustomPlot& plot) {
@@ -136,10 +132,9 @@ QByteArray PointsAsCsv(const std::vector<ChartPoint>& points) {
   return csv;
 }
 
-void WriteWholeFile(const QString& name, const QByteArray& bytes, const QString& what) {
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) throw WriteFailure(what, name, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    throw WriteFailure(what, name, file.errorString());
-  }
+void WriteWholeFile(const QString& name, const QByteArray& bytes, const char* action) {
+  const ReplaceFailure failure = WriteExportFile(
+      QFile::encodeName(name).toStdString(),
+      [&bytes](int fd) { return WriteAll(fd, std::string_view(bytes.constData(), bytes.size())); });
+  ThrowIfExportFailed(failure, action, name);
 }

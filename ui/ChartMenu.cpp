@@ -153,5 +153,5 @@ void ChartMenu::ExportCsv() {
   if (name.isEmpty()) return;
   std::vector<ChartPoint> points = chart_.PointsInView();
   for (ChartPoint& point : points) point.x += chart_.DayZero();
-  WriteWholeFile(name, PointsAsCsv(points), QStringLiteral("The points"));
+  WriteWholeFile(name, PointsAsCsv(points), "export the points to");
 }

@@ -1,9 +1,12 @@
 // The chart's context menu in the real window: its items, the keys on the chart, the
 // statistics of what the view shows, the chart saved as a picture and copied, and the points
 // in view exported as CSV and read back, from a measurement and from a replayed log, under a
-// comma-decimal locale too. Failures to write say so and change nothing.
+// comma-decimal locale too. Failures to write say so and change nothing, onto a full or
+// read-only disk too.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -27,7 +31,11 @@
 #include "base/DateTime.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/PrintedPage.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTmpfs.h"
+#include "tests/support/WholeFile.h"
+#include "ui/ChartExport.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
 
@@ -60,6 +68,37 @@ std::time_t EpochOf(DateTime value) {
   return std::mktime(&local);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Takes every byte the disk holding `path` has left.
+void FillUp(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  const std::string page(4096, 'f');
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+  }
+  while (::write(fd, "f", 1) == 1) {
+  }
+  ::close(fd);
+}
+
+// Whether the file holds exactly `bytes`; said without the file's content, which may be long.
+testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {
+  const std::string now = ReadFile(path);
+  if (now == bytes) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << path << " holds " << now.size() << " bytes beginning \"" << now.substr(0, 40)
+         << "\", not the " << bytes.size() << " bytes it held";
+}
+
 class ChartMenuTest : public LoggerFixture {
  protected:
   void SetUp() override {
@@ -85,6 +124,12 @@ class ChartMenuTest : public LoggerFixture {
     form->Chart().SetBottomMaximum(to);
     form->Chart().SetBottomMinimum(from);
     form->Chart().Refresh();
+  }
+
+  // The lines the points in view make in a CSV file.
+  std::string CsvPointsText() {
+    const QByteArray csv = PointsAsCsv(form->Chart().PointsInView());
+    return csv.mid(csv.indexOf('\n') + 1).toStdString();
   }
 
   void Run(const QString& item, const std::string& answer = std::string()) {
@@ -351,6 +396,112 @@ TEST_F(ChartMenuTest, WriteFailuresSayWhatToDo) {
   Run(kCsv);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(files(), before);
+}
+
+// ---- A disk that takes nothing, and long exports ----
+
+// How the file is made: the chart's menu, or printing into a PDF file.
+enum class Via { Csv, Picture, Print };
+
+struct TroubleCase {
+  const char* name;
+  Via via;
+  const char* file;
+  bool readOnly;  // the disk made read-only; otherwise full
+};
+
+void PrintTo(const TroubleCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportOntoATroubledDisk : public ChartMenuTest,
+                                public testing::WithParamInterface<TroubleCase> {};
+
+// Every export onto a disk that is full or read-only says so, what failed and what to do;
+// the file of an earlier export keeps its bytes, and nothing is left beside it.
+TEST_P(ExportOntoATroubledDisk, SaysWhyAndLeavesTheEarlierFile) {
+  const TroubleCase& c = GetParam();
+  const std::string disk = dir.File("disk");
+  MOUNT_TMPFS_OR_SKIP(tmpfs, disk, "size=256k");
+  Present(LocalDateTime(2026, 12, 11, 14, 0, 0),
+          {{"+0020.0", 20.0}, {"+0025.0", 25.0}, {"+0021.0", 21.0}});
+  const std::string path = disk + "/" + c.file;
+  const std::string earlier = "the earlier export\n";
+  WriteFile(path, earlier);
+  if (c.readOnly) {
+    ASSERT_EQ(tmpfs.SetReadOnly(true), 0);
+  } else {
+    FillUp(disk + "/filler");
+  }
+  const std::vector<std::string> before = Names(disk);
+
+  if (c.via == Via::Print) {
+    PrintIntoPdf(dialogs, path);
+    form->Drukuj1->trigger();
+  } else {
+    Run(c.via == Via::Csv ? kCsv : kSave, path);
+  }
+
+  const QStringList errors = dialogs.Texts("error");
+  ASSERT_EQ(errors.size(), 1) << "no error for " << c.file;
+  for (const QString& part :
+       {QString::fromStdString(path),
+        QStringLiteral(": the disk is %1").arg(c.readOnly ? "read-only" : "full"),
+        QStringLiteral("Choose a folder")}) {
+    EXPECT_TRUE(errors[0].contains(part))
+        << part.toStdString() << " not in " << errors[0].toStdString();
+  }
+  EXPECT_TRUE(Holds(path, earlier));
+  EXPECT_EQ(Names(disk), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExportOntoATroubledDisk,
+    testing::Values(TroubleCase{"CsvFull", Via::Csv, "view.csv", false},
+                    TroubleCase{"PngFull", Via::Picture, "chart.png", false},
+                    TroubleCase{"SvgFull", Via::Picture, "chart.svg", false},
+                    TroubleCase{"PdfFull", Via::Picture, "chart.pdf", false},
+                    TroubleCase{"CsvReadOnly", Via::Csv, "view.csv", true},
+                    TroubleCase{"PngReadOnly", Via::Picture, "chart.png", true},
+                    TroubleCase{"SvgReadOnly", Via::Picture, "chart.svg", true},
+                    TroubleCase{"PdfReadOnly", Via::Picture, "chart.pdf", true},
+                    // Printing into a PDF file is an export too.
+                    TroubleCase{"PrintedFull", Via::Print, "printed.pdf", false},
+                    TroubleCase{"PrintedReadOnly", Via::Print, "printed.pdf", true}),
+    [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+// What stands at the chosen name before an export: a file keeps its mode, a symbolic link
+// stays and the file it names is replaced, and a folder is refused, named as what it is.
+TEST_F(ChartMenuTest, WhatStandsAtTheNameBefore) {
+  Present(LocalDateTime(2026, 12, 11, 14, 0, 0), {{"+0020.0", 20.0}});
+  namespace fs = std::filesystem;
+  const std::string csv = "time,temperature\r\n" + CsvPointsText();
+
+  WriteFile(dir.File("kept.csv"), "earlier");
+  fs::permissions(dir.File("kept.csv"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Run(kCsv, dir.File("kept.csv"));
+  EXPECT_TRUE(Holds(dir.File("kept.csv"), csv));
+  EXPECT_EQ(fs::status(dir.File("kept.csv")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_directory(dir.File("elsewhere"));
+  WriteFile(dir.File("elsewhere/real.csv"), "earlier");
+  fs::create_symlink("elsewhere/real.csv", dir.File("link.csv"));
+  Run(kCsv, dir.File("link.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.csv")));
+  EXPECT_TRUE(Holds(dir.File("elsewhere/real.csv"), csv));
+  EXPECT_EQ(Names(dir.File("elsewhere")), std::vector<std::string>{"real.csv"});
+
+  fs::create_directory(dir.File("folder.csv"));
+  Run(kCsv, dir.File("folder.csv"));
+  EXPECT_TRUE(fs::is_directory(dir.File("folder.csv")));
+  EXPECT_TRUE(fs::is_empty(dir.File("folder.csv")));
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("Cannot export the points to %1: it is a folder, not a "
+                                       "file. Choose a folder you may write to and that has "
+                                       "room, or another name.")
+                            .arg(QString::fromStdString(dir.File("folder.csv")))});
+  EXPECT_EQ(Names(dir.File(".")), (std::vector<std::string>{"elsewhere", "folder.csv", "kept.csv",
+                                                            "link.csv", "qez1.txt"}));
 }
 
 }  // namespace
