@@ -2,12 +2,13 @@
 // statistics of what the view shows, the chart saved as a picture and copied, and the points
 // in view exported as CSV and read back, from a measurement and from a replayed log, under a
 // comma-decimal locale too. Failures to write say so and change nothing, onto a full or
-// read-only disk too.
+// read-only disk too; a long CSV export keeps the window served and its Cancel leaves nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -99,6 +102,12 @@ testing::AssertionResult Holds(const std::string& path, const std::string& bytes
          << "\", not the " << bytes.size() << " bytes it held";
 }
 
+// The lines of a file.
+long LinesIn(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  return std::count(bytes.begin(), bytes.end(), '\n');
+}
+
 class ChartMenuTest : public LoggerFixture {
  protected:
   void SetUp() override {
@@ -124,6 +133,19 @@ class ChartMenuTest : public LoggerFixture {
     form->Chart().SetBottomMaximum(to);
     form->Chart().SetBottomMinimum(from);
     form->Chart().Refresh();
+  }
+
+  // `count` readings two seconds apart, all in view: a long recording.
+  void ViewOfLength(int count) {
+    const DateTime start = LocalDateTime(2026, 12, 1, 0, 0, 0);
+    std::vector<double> xs(count);
+    std::vector<double> ys(count);
+    for (int i = 0; i < count; ++i) {
+      xs[i] = start + 2 * i * kSecond;
+      ys[i] = 21.5 + (i % 100) / 10.0;
+    }
+    form->Chart().AddPoints(xs, ys);
+    View(xs.front(), xs.back());
   }
 
   // The lines the points in view make in a CSV file.
@@ -467,6 +489,109 @@ INSTANTIATE_TEST_SUITE_P(
                     TroubleCase{"PrintedFull", Via::Print, "printed.pdf", false},
                     TroubleCase{"PrintedReadOnly", Via::Print, "printed.pdf", true}),
     [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+constexpr int kLongView = 1000000;
+
+// The window's events are handled while a long view is written: a timer on the window's
+// thread fires before the file is there.
+TEST_F(ChartMenuTest, LongCsvExportKeepsTheWindowServed) {
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("long.csv");
+  std::vector<std::string> expected = Names(dir.File("."));
+  expected.push_back("long.csv");
+  std::sort(expected.begin(), expected.end());
+  int servedBeforeTheFile = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!std::filesystem::exists(path)) ++servedBeforeTheFile;
+  });
+  tick.start();
+  Run(kCsv, path);
+  tick.stop();
+
+  EXPECT_GE(servedBeforeTheFile, 1) << "no event was handled while the points were written";
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(LinesIn(path), kLongView + 1);
+  EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr) << "the progress dialog is left over";
+  EXPECT_EQ(Names(dir.File(".")), expected);
+}
+
+class CancelledCsvExport : public ChartMenuTest, public testing::WithParamInterface<bool> {};
+
+// The progress dialog follows the points written; its Cancel stops the export, and the file
+// of an earlier export, if there is one, keeps its bytes. Nothing is left beside it.
+TEST_P(CancelledCsvExport, LeavesTheEarlierFileAsItWas) {
+  const bool earlierFile = GetParam();
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("view.csv");
+  const std::string earlier = "time,temperature\r\n2026-12-01T00:00:00+01:00,20\r\n";
+  if (earlierFile) WriteFile(path, earlier);
+  const std::vector<std::string> before = Names(dir.File("."));
+
+  QString label;
+  bool cancelled = false;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto* progress = form->findChild<QProgressDialog*>();
+    // Cancelled once some of the points are written.
+    if (progress == nullptr || cancelled || progress->value() <= progress->minimum() + 1) return;
+    label = progress->labelText();
+    progress->cancel();
+    cancelled = true;
+  });
+  tick.start();
+  Run(kCsv, path);
+  tick.stop();
+
+  EXPECT_TRUE(cancelled) << "no progress to cancel";
+  EXPECT_EQ(label, QStringLiteral("Writing view.csv..."));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(Names(dir.File(".")), before);
+  if (earlierFile) {
+    EXPECT_TRUE(Holds(path, earlier));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CancelledCsvExport, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OverAnEarlierFile" : "WithNoFileBefore";
+                         });
+
+// Once the export takes longer than its delay (none here), the replay's dialog shows: modal,
+// named for the command and the file, its bar moving; its Cancel button stops the export.
+TEST_F(ChartMenuTest, LongCsvExportShowsTheProgressDialog) {
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("shown.csv");
+  const std::vector<std::string> before = Names(dir.File("."));
+  bool shown = false;
+  bool clicked = false;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto* progress = form->findChild<QProgressDialog*>();
+    if (progress == nullptr || clicked || !progress->isVisible() ||
+        progress->value() <= progress->minimum() + 1) {
+      return;
+    }
+    shown = progress->isModal() &&
+            progress->windowTitle() == QStringLiteral("Export points in view as CSV") &&
+            progress->labelText() == QStringLiteral("Writing shown.csv...");
+    auto* cancel = progress->findChild<QAbstractButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    clicked = true;
+  });
+  tick.start();
+  ExportPointsAsCsv(form.get(), QString::fromStdString(path),
+                    CsvPointsOf(form->Chart().PointsInView()), 0);
+  tick.stop();
+
+  EXPECT_TRUE(clicked) << "the dialog did not show while the points were written";
+  EXPECT_TRUE(shown) << "not the export's modal dialog";
+  EXPECT_EQ(Names(dir.File(".")), before);
+}
 
 // What stands at the chosen name before an export: a file keeps its mode, a symbolic link
 // stays and the file it names is replaced, and a folder is refused, named as what it is.
