@@ -108,6 +108,22 @@ CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero) {
   return out;
 }
 
+CsvPoints CsvPointsInView(const TemperatureChart& chart) {
+  // Counted first, so that the copy of a long view takes its memory once.
+  std::size_t count = 0;
+  chart.ForEachPointInView([&count](DateTime, double, const QString&) { ++count; });
+  CsvPoints out;
+  out.xs.reserve(count);
+  out.ys.reserve(count);
+  const DateTime dayZero = chart.DayZero();
+  chart.ForEachPointInView([&out, dayZero](DateTime x, double y, const QString& text) {
+    if (!text.isEmpty()) out.texts.emplace_back(out.xs.size(), text.toStdString());
+    out.xs.push_back(x + dayZero);
+    out.ys.push_back(y);
+  });
+  return out;
+}
+
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points) {
   const CsvPoints csvPoints = CsvPointsOf(points);
   std::string csv(kCsvHeader);

@@ -28,6 +28,9 @@ void CopyChartPicture(QCustomPlot& plot);
 // log's points count their days from it). Made on the window's thread: the texts are Qt's.
 CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero = 0.0);
 
+// The points the chart's view shows, as the CSV export takes them, with their dates.
+CsvPoints CsvPointsInView(const TemperatureChart& chart);
+
 // The points as CSV (ui/CsvText.h says how each line is written).
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points);
 

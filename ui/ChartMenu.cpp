@@ -151,5 +151,5 @@ void ChartMenu::CopyChart() {
 void ChartMenu::ExportCsv() {
   const QString name = dialogs_.ChooseFile(*csvDialog_);
   if (name.isEmpty()) return;
-  ExportPointsAsCsv(Plot()->window(), name, CsvPointsOf(chart_.PointsInView(), chart_.DayZero()));
+  ExportPointsAsCsv(Plot()->window(), name, CsvPointsInView(chart_));
 }

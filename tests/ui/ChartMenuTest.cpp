@@ -584,8 +584,7 @@ TEST_F(ChartMenuTest, LongCsvExportShowsTheProgressDialog) {
     clicked = true;
   });
   tick.start();
-  ExportPointsAsCsv(form.get(), QString::fromStdString(path),
-                    CsvPointsOf(form->Chart().PointsInView()), 0);
+  ExportPointsAsCsv(form.get(), QString::fromStdString(path), CsvPointsInView(form->Chart()), 0);
   tick.stop();
 
   EXPECT_TRUE(clicked) << "the dialog did not show while the points were written";
