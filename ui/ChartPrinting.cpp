@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include "files/PosixFile.h"
@@ -39,13 +40,15 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer) {
 }
 
 // Prints into the PDF file the print dialog named. The printer writes into memory, where
-// nothing fails for want of room: written straight into the file, a full disk left it cut
-// short and nobody told. The file is then written as an export, every step checked.
+// nothing fails for want of room: it checks none of its writes, so straight into the file a
+// full disk spoilt the printout and the earlier file without a word. The file is then written
+// as an export is, every step checked.
 void PrintChartIntoFile(QCustomPlot& plot, QPrinter& printer) {
   const QString name = printer.outputFileName();
   UniqueFd memory(::memfd_create("templogger-printout", MFD_CLOEXEC));
   if (!memory.IsOpen()) {
-    ThrowIfExportFailed({ReplaceStep::Create, errno}, "print the chart into", name);
+    throw std::runtime_error("The chart could not be printed into " + name.toStdString() + ": " +
+                             std::strerror(errno) + ".");
   }
   printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory.Get()));
   try {
