@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ struct IsoCase {
   const char* expected;
 };
 
+void PrintTo(const IsoCase& c, std::ostream* os) { *os << c.expected; }
+
 class CsvTimeIn : public testing::TestWithParam<IsoCase> {};
 
 TEST_P(CsvTimeIn, CarriesTheZonesOffsetOnThatDate) {
@@ -84,6 +87,8 @@ struct ChangeCase {
   int month, day, hour, minute, second;
   const char* expected;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.expected; }
 
 class CsvTimeAtTheChange : public testing::TestWithParam<ChangeCase> {};
 
