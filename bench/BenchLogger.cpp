@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -36,7 +37,11 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "ui/ChartExport.h"
+#include "ui/ChartMenu.h"
 #include "ui/ChartNavigation.h"
+#include "ui/CsvExportJob.h"
+#include "ui/CsvText.h"
 #include "ui/RS_23.h"
 #include "ui/TemperatureChart.h"
 
@@ -380,6 +385,73 @@ void PresentFigures() {
   PrintFigure(stressRatio);
 }
 
+// A CSV export of a million points in view through the chart's menu, as a user makes it: the
+// name answered to the file in place, synced. Meanwhile a timer on the window's thread measures
+// the longest the window went without handling its events. The copy of the points in view and
+// the text are timed alone too.
+void ExportFigures(const std::string& work) {
+  constexpr int kPoints = 1000000;
+  ChartWindow w(kPoints, LabDay);
+  QAction* item = w.form->ChartCommands().Item(QStringLiteral("Export points in view as CSV…"));
+  const std::string path = work + "/view.csv";
+  Figure total{"CSV export of 1,000,000 points in view: name to file in place", "ms", {}, 1000};
+  Figure pause{"  longest the window's events waited meanwhile", "ms", {}, 100};
+  Figure text{"  making the text alone", "ms", {}, 0};
+  QTimer tick;
+  tick.setInterval(0);
+  Steady::time_point last;
+  double longest = 0;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longest = std::max(longest, MillisecondsSince(last));
+    last = Steady::now();
+  });
+  for (int run = 0; run < 5; ++run) {
+    w.dialogs.fileAnswers.push_back(QString::fromStdString(path));
+    longest = 0;
+    const auto start = Steady::now();
+    last = start;
+    tick.start();
+    item->trigger();
+    tick.stop();
+    total.samples.push_back(MillisecondsSince(start));
+    pause.samples.push_back(std::max(longest, MillisecondsSince(last)));
+    if (!w.dialogs.shown.empty() || std::filesystem::file_size(path) < 30u * kPoints) std::exit(2);
+    std::filesystem::remove(path);
+  }
+
+  Figure snapshot{"  the points in view copied on the window's thread", "ms", {}, 0};
+  for (int run = 0; run < 5; ++run) {
+    const auto start = Steady::now();
+    const CsvPoints copy = CsvPointsInView(w.form->Chart());
+    snapshot.samples.push_back(MillisecondsSince(start));
+    if (copy.Size() != static_cast<std::size_t>(kPoints)) std::exit(2);
+  }
+  CsvPoints points;
+  for (int i = 0; i < kPoints; ++i) {
+    points.xs.push_back(ChartWindow::kDayOne + i * ChartWindow::kStep);
+    points.ys.push_back(LabDay(i));
+  }
+  // As the export's thread makes it: a slice at a time into one buffer.
+  for (int run = 0; run < 5; ++run) {
+    CsvLineMaker maker;
+    std::string slice;
+    slice.reserve(CsvExportJob::kSlice * 40);
+    std::size_t bytes = 0;
+    const auto start = Steady::now();
+    for (std::size_t from = 0; from < points.Size(); from += CsvExportJob::kSlice) {
+      slice.clear();
+      maker.Append(points, from, std::min(points.Size(), from + CsvExportJob::kSlice), slice);
+      bytes += slice.size();
+    }
+    text.samples.push_back(MillisecondsSince(start));
+    if (bytes < 30u * kPoints) std::exit(2);
+  }
+  Keep(total);
+  Keep(pause);
+  PrintFigure(snapshot);
+  PrintFigure(text);
+}
+
 // Process start to the window shown, the first paint done.
 int ChildStartup(int64_t spawnedNs) {
   SystemClock clock;
@@ -551,6 +623,7 @@ int main(int argc, char** argv) {
   if (wanted("startup")) StartupFigure(work);
   if (wanted("identify")) IdentifyFigures(work);
   if (wanted("cycle")) CycleFigure(work);
+  if (wanted("export")) ExportFigures(work);
   if (wanted("publish")) {
     for (const Figure& figure : PublishFigures(work)) Keep(figure);
   }

@@ -5,26 +5,22 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QSocketNotifier>
 #include <QSvgGenerator>
-#include <cmath>
-#include <ctime>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "files/PosixFile.h"
+#include "ui/CsvExportJob.h"
+#include "ui/ExportFile.h"
 
 namespace {
-
-std::runtime_error WriteFailure(const QString& what, const QString& name, const QString& why) {
-  return std::runtime_error(
-      QStringLiteral("%1 could not be written to %2: %3. Choose a folder you may write to "
-                     "and that has room, or another name.")
-          .arg(what, name, why)
-          .toStdString());
-}
 
 // Draws the plot as the screen shows it onto a vector device, the fonts sized for the screen
 // so that the picture looks like the window's chart.
@@ -88,58 +84,65 @@ QString ChartFileKind(const QString& name, const QString& filter) {
 }
 
 void SaveChartPicture(QCustomPlot& plot, const QString& name, const QString& kind) {
-  WriteWholeFile(name, Picture(plot, kind), QStringLiteral("The chart"));
+  const QByteArray bytes = Picture(plot, kind);
+  const ReplaceFailure failure = WriteExportFile(
+      QFile::encodeName(name).toStdString(),
+      [&bytes](int fd) { return WriteAll(fd, std::string_view(bytes.constData(), bytes.size())); });
+  ThrowIfExportFailed(failure, "save the chart as", name);
 }
 
 void CopyChartPicture(QCustomPlot& plot) {
   QGuiApplication::clipboard()->setImage(plot.toPixmap(plot.width(), plot.height()).toImage());
 }
 
-QString IsoLocalTime(DateTime value) {
-  const std::tm local = LocalFromDateTime(value);
-  const QDateTime time(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
-                       QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::LocalTime);
-  const int offset = time.offsetFromUtc();
-  const int minutes = std::abs(offset) / 60;
-  return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-         QStringLiteral("%1%2:%3")
-             .arg(offset < 0 ? '-' : '+')
-             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-             .arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
-
-namespace {
-
-// A field as RFC 4180 has it: quoted when it holds a comma, a quote or a line break.
-QByteArray CsvField(const QByteArray& text) {
-  if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r')) {
-    return text;
+CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero) {
+  CsvPoints out;
+  out.xs.reserve(points.size());
+  out.ys.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const ChartPoint& point = points[i];
+    out.xs.push_back(point.x + dayZero);
+    out.ys.push_back(point.y);
+    if (!point.text.isEmpty()) out.texts.emplace_back(i, point.text.toStdString());
   }
-  QByteArray quoted = text;
-  quoted.replace("\"", "\"\"");
-  return '"' + quoted + '"';
+  return out;
 }
 
-}  // namespace
+CsvPoints CsvPointsInView(const TemperatureChart& chart) {
+  // Counted first, so that the copy of a long view takes its memory once.
+  std::size_t count = 0;
+  chart.ForEachPointInView([&count](DateTime, double, const QString&) { ++count; });
+  CsvPoints out;
+  out.xs.reserve(count);
+  out.ys.reserve(count);
+  const DateTime dayZero = chart.DayZero();
+  chart.ForEachPointInView([&out, dayZero](DateTime x, double y, const QString& text) {
+    if (!text.isEmpty()) out.texts.emplace_back(out.xs.size(), text.toStdString());
+    out.xs.push_back(x + dayZero);
+    out.ys.push_back(y);
+  });
+  return out;
+}
 
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points) {
-  QByteArray csv("time,temperature\r\n");
-  for (const ChartPoint& point : points) {
-    csv += IsoLocalTime(point.x).toLatin1();
-    csv += ',';
-    // QByteArray::number ignores the locale: always a decimal point, and the shortest text
-    // that reads back as the same number.
-    csv += std::isfinite(point.y) ? QByteArray::number(point.y, 'g', QLocale::FloatingPointShortest)
-                                  : CsvField(point.text.toUtf8());
-    csv += "\r\n";
-  }
-  return csv;
+  const CsvPoints csvPoints = CsvPointsOf(points);
+  std::string csv(kCsvHeader);
+  CsvLineMaker().Append(csvPoints, 0, csvPoints.Size(), csv);
+  return QByteArray(csv.data(), static_cast<qsizetype>(csv.size()));
 }
 
-void WriteWholeFile(const QString& name, const QByteArray& bytes, const QString& what) {
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) throw WriteFailure(what, name, file.errorString());
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    throw WriteFailure(what, name, file.errorString());
+void ExportPointsAsCsv(QWidget* parent, const QString& name, CsvPoints points, int showDelayMs) {
+  CsvExportJob job(QFile::encodeName(name).toStdString(), std::move(points));
+  TReplayProgress progress(parent, QStringLiteral("Export points in view as CSV"),
+                           QStringLiteral("Writing %1...").arg(QFileInfo(name).fileName()),
+                           showDelayMs);
+  QSocketNotifier news(job.WakeFd(), QSocketNotifier::Read);
+  QObject::connect(&news, &QSocketNotifier::activated, [&job] { job.Drain(); });
+  for (CsvExportJob::State state = job.Now();; state = job.Now()) {
+    if (state.finished) {
+      if (!state.cancelled) ThrowIfExportFailed(state.failure, "export the points to", name);
+      return;
+    }
+    if (!progress.StepAndWait(state.written, state.total)) job.Cancel();
   }
 }

@@ -151,7 +151,5 @@ void ChartMenu::CopyChart() {
 void ChartMenu::ExportCsv() {
   const QString name = dialogs_.ChooseFile(*csvDialog_);
   if (name.isEmpty()) return;
-  std::vector<ChartPoint> points = chart_.PointsInView();
-  for (ChartPoint& point : points) point.x += chart_.DayZero();
-  WriteWholeFile(name, PointsAsCsv(points), QStringLiteral("The points"));
+  ExportPointsAsCsv(Plot()->window(), name, CsvPointsInView(chart_));
 }

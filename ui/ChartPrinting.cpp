@@ -1,10 +1,17 @@
 // Printing the chart: landscape, filling the page, the printer's orientation and resolution
-// restored after.
+// restored after. A printout into a PDF file is written whole or not at all, as an export is.
 #include <qcustomplot.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QPrinter>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
+#include "files/PosixFile.h"
+#include "ui/ExportFile.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 
@@ -32,6 +39,34 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer) {
   painter.end();
 }
 
+// Prints into the PDF file the print dialog named. The printer writes into memory, where
+// nothing fails for want of room: it checks none of its writes, so straight into the file a
+// full disk spoilt the printout and the earlier file without a word. The file is then written
+// as an export is, every step checked.
+void PrintChartIntoFile(QCustomPlot& plot, QPrinter& printer) {
+  const QString name = printer.outputFileName();
+  UniqueFd memory(::memfd_create("templogger-printout", MFD_CLOEXEC));
+  if (!memory.IsOpen()) {
+    throw std::runtime_error("The chart could not be printed into " + name.toStdString() + ": " +
+                             std::strerror(errno) + ".");
+  }
+  printer.setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory.Get()));
+  try {
+    PrintChart(plot, printer);
+  } catch (...) {
+    printer.setOutputFileName(name);
+    throw;
+  }
+  printer.setOutputFileName(name);
+  const ReplaceFailure failure =
+      WriteExportFile(QFile::encodeName(name).toStdString(), [&memory](int fd) {
+        if (::lseek(memory.Get(), 0, SEEK_SET) != 0) return errno;
+        bool readFailed = false;
+        return CopyToEnd(memory.Get(), fd, readFailed);
+      });
+  ThrowIfExportFailed(failure, "print the chart into", name);
+}
+
 }  // namespace
 
 void TForm1::Drukuj1Click(QObject* /*sender*/) {
@@ -47,5 +82,9 @@ void TForm1::Drukuj1Click(QObject* /*sender*/) {
   } restore{*printer_};
   printer_->setPageOrientation(QPageLayout::Landscape);
   chart_->PrepareToDraw();
-  PrintChart(*Chart1, *printer_);
+  if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty()) {
+    PrintChartIntoFile(*Chart1, *printer_);
+  } else {
+    PrintChart(*Chart1, *printer_);
+  }
 }

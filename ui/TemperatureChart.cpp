@@ -202,29 +202,37 @@ void TemperatureChart::KeepGapText(DateTime x, const QString& text) {
 }
 
 std::vector<ChartPoint> TemperatureChart::PointsInView() const {
+  std::vector<ChartPoint> shown;
+  ForEachPointInView([&shown](DateTime x, double y, const QString& text) {
+    shown.push_back({x, y, text});
+  });
+  return shown;
+}
+
+void TemperatureChart::ForEachPointInView(
+    const std::function<void(DateTime x, double y, const QString& text)>& take) const {
   const QCPRange view = plot_->xAxis->range();
   const QCPGraphDataContainer& points = *line_.Points();
-  std::vector<ChartPoint> shown;
+  const QString none;
   // Several gaps at one instant take their texts in the order they were kept.
   double gapKey = std::numeric_limits<double>::quiet_NaN();
   auto gapText = gapTexts_.end();
   for (auto it = points.findBegin(view.lower, false); it != points.constEnd(); ++it) {
     if (it->key > view.upper) break;
     if (it->key < view.lower) continue;
-    ChartPoint point{DateTimeFromKey(it->key), it->value, QString()};
+    const QString* text = &none;
     if (std::isnan(it->value)) {
       if (it->key != gapKey) {
         gapKey = it->key;
         gapText = gapTexts_.find(gapKey);
       }
       if (gapText != gapTexts_.end() && gapText->first == gapKey) {
-        point.text = gapText->second;
+        text = &gapText->second;
         ++gapText;
       }
     }
-    shown.push_back(std::move(point));
+    take(DateTimeFromKey(it->key), it->value, *text);
   }
-  return shown;
 }
 
 std::optional<ChartPoint> TemperatureChart::NearestPoint(DateTime x) const {

@@ -108,6 +108,10 @@ class TemperatureChart {
   void KeepGapText(DateTime x, const QString& text);
   // The points the time axis shows now, ends included, in ascending x.
   std::vector<ChartPoint> PointsInView() const;
+  // The same points, each handed to `take` in turn without a list of them being made: a view
+  // of millions is copied at the cost of its numbers.
+  void ForEachPointInView(
+      const std::function<void(DateTime x, double y, const QString& text)>& take) const;
   // The point nearest in time to `x`, found by halving, so it costs the same at any length;
   // none while the chart is empty.
   std::optional<ChartPoint> NearestPoint(DateTime x) const;

@@ -1,10 +1,14 @@
 // The chart's context menu in the real window: its items, the keys on the chart, the
 // statistics of what the view shows, the chart saved as a picture and copied, and the points
 // in view exported as CSV and read back, from a measurement and from a replayed log, under a
-// comma-decimal locale too. Failures to write say so and change nothing.
+// comma-decimal locale too. Failures to write say so and change nothing, onto a full or
+// read-only disk too; a long CSV export keeps the window served and its Cancel leaves nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -27,7 +34,11 @@
 #include "base/DateTime.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/PrintedPage.h"
 #include "tests/support/ScopedLocale.h"
+#include "tests/support/ScopedTmpfs.h"
+#include "tests/support/WholeFile.h"
+#include "ui/ChartExport.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
 
@@ -60,6 +71,43 @@ std::time_t EpochOf(DateTime value) {
   return std::mktime(&local);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Takes every byte the disk holding `path` has left.
+void FillUp(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  const std::string page(4096, 'f');
+  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
+  }
+  while (::write(fd, "f", 1) == 1) {
+  }
+  ::close(fd);
+}
+
+// Whether the file holds exactly `bytes`; said without the file's content, which may be long.
+testing::AssertionResult Holds(const std::string& path, const std::string& bytes) {
+  const std::string now = ReadFile(path);
+  if (now == bytes) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << path << " holds " << now.size() << " bytes beginning \"" << now.substr(0, 40)
+         << "\", not the " << bytes.size() << " bytes it held";
+}
+
+// The lines of a file.
+long LinesIn(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  return std::count(bytes.begin(), bytes.end(), '\n');
+}
+
 class ChartMenuTest : public LoggerFixture {
  protected:
   void SetUp() override {
@@ -85,6 +133,25 @@ class ChartMenuTest : public LoggerFixture {
     form->Chart().SetBottomMaximum(to);
     form->Chart().SetBottomMinimum(from);
     form->Chart().Refresh();
+  }
+
+  // `count` readings two seconds apart, all in view: a long recording.
+  void ViewOfLength(int count) {
+    const DateTime start = LocalDateTime(2026, 12, 1, 0, 0, 0);
+    std::vector<double> xs(count);
+    std::vector<double> ys(count);
+    for (int i = 0; i < count; ++i) {
+      xs[i] = start + 2 * i * kSecond;
+      ys[i] = 21.5 + (i % 100) / 10.0;
+    }
+    form->Chart().AddPoints(xs, ys);
+    View(xs.front(), xs.back());
+  }
+
+  // The lines the points in view make in a CSV file.
+  std::string CsvPointsText() {
+    const QByteArray csv = PointsAsCsv(form->Chart().PointsInView());
+    return csv.mid(csv.indexOf('\n') + 1).toStdString();
   }
 
   void Run(const QString& item, const std::string& answer = std::string()) {
@@ -351,6 +418,214 @@ TEST_F(ChartMenuTest, WriteFailuresSayWhatToDo) {
   Run(kCsv);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(files(), before);
+}
+
+// ---- A disk that takes nothing, and long exports ----
+
+// How the file is made: the chart's menu, or printing into a PDF file.
+enum class Via { Csv, Picture, Print };
+
+struct TroubleCase {
+  const char* name;
+  Via via;
+  const char* file;
+  bool readOnly;  // the disk made read-only; otherwise full
+};
+
+void PrintTo(const TroubleCase& c, std::ostream* os) { *os << c.name; }
+
+class ExportOntoATroubledDisk : public ChartMenuTest,
+                                public testing::WithParamInterface<TroubleCase> {};
+
+// Every export onto a disk that is full or read-only says so, what failed and what to do;
+// the file of an earlier export keeps its bytes, and nothing is left beside it.
+TEST_P(ExportOntoATroubledDisk, SaysWhyAndLeavesTheEarlierFile) {
+  const TroubleCase& c = GetParam();
+  const std::string disk = dir.File("disk");
+  MOUNT_TMPFS_OR_SKIP(tmpfs, disk, "size=256k");
+  Present(LocalDateTime(2026, 12, 11, 14, 0, 0),
+          {{"+0020.0", 20.0}, {"+0025.0", 25.0}, {"+0021.0", 21.0}});
+  const std::string path = disk + "/" + c.file;
+  const std::string earlier = "the earlier export\n";
+  WriteFile(path, earlier);
+  if (c.readOnly) {
+    ASSERT_EQ(tmpfs.SetReadOnly(true), 0);
+  } else {
+    FillUp(disk + "/filler");
+  }
+  const std::vector<std::string> before = Names(disk);
+
+  if (c.via == Via::Print) {
+    PrintIntoPdf(dialogs, path);
+    form->Drukuj1->trigger();
+  } else {
+    Run(c.via == Via::Csv ? kCsv : kSave, path);
+  }
+
+  const QStringList errors = dialogs.Texts("error");
+  ASSERT_EQ(errors.size(), 1) << "no error for " << c.file;
+  for (const QString& part :
+       {QString::fromStdString(path),
+        QStringLiteral(": the disk is %1").arg(c.readOnly ? "read-only" : "full"),
+        QStringLiteral("Choose a folder")}) {
+    EXPECT_TRUE(errors[0].contains(part))
+        << part.toStdString() << " not in " << errors[0].toStdString();
+  }
+  EXPECT_TRUE(Holds(path, earlier));
+  EXPECT_EQ(Names(disk), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExportOntoATroubledDisk,
+    testing::Values(TroubleCase{"CsvFull", Via::Csv, "view.csv", false},
+                    TroubleCase{"PngFull", Via::Picture, "chart.png", false},
+                    TroubleCase{"SvgFull", Via::Picture, "chart.svg", false},
+                    TroubleCase{"PdfFull", Via::Picture, "chart.pdf", false},
+                    TroubleCase{"CsvReadOnly", Via::Csv, "view.csv", true},
+                    TroubleCase{"PngReadOnly", Via::Picture, "chart.png", true},
+                    TroubleCase{"SvgReadOnly", Via::Picture, "chart.svg", true},
+                    TroubleCase{"PdfReadOnly", Via::Picture, "chart.pdf", true},
+                    // Printing into a PDF file is an export too.
+                    TroubleCase{"PrintedFull", Via::Print, "printed.pdf", false},
+                    TroubleCase{"PrintedReadOnly", Via::Print, "printed.pdf", true}),
+    [](const testing::TestParamInfo<TroubleCase>& info) { return info.param.name; });
+
+constexpr int kLongView = 1000000;
+
+// The window's events are handled while a long view is written: a timer on the window's
+// thread fires before the file is there.
+TEST_F(ChartMenuTest, LongCsvExportKeepsTheWindowServed) {
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("long.csv");
+  std::vector<std::string> expected = Names(dir.File("."));
+  expected.push_back("long.csv");
+  std::sort(expected.begin(), expected.end());
+  int servedBeforeTheFile = 0;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (!std::filesystem::exists(path)) ++servedBeforeTheFile;
+  });
+  tick.start();
+  Run(kCsv, path);
+  tick.stop();
+
+  EXPECT_GE(servedBeforeTheFile, 1) << "no event was handled while the points were written";
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(LinesIn(path), kLongView + 1);
+  EXPECT_EQ(form->findChild<QProgressDialog*>(), nullptr) << "the progress dialog is left over";
+  EXPECT_EQ(Names(dir.File(".")), expected);
+}
+
+class CancelledCsvExport : public ChartMenuTest, public testing::WithParamInterface<bool> {};
+
+// The progress dialog follows the points written; its Cancel stops the export, and the file
+// of an earlier export, if there is one, keeps its bytes. Nothing is left beside it.
+TEST_P(CancelledCsvExport, LeavesTheEarlierFileAsItWas) {
+  const bool earlierFile = GetParam();
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("view.csv");
+  const std::string earlier = "time,temperature\r\n2026-12-01T00:00:00+01:00,20\r\n";
+  if (earlierFile) WriteFile(path, earlier);
+  const std::vector<std::string> before = Names(dir.File("."));
+
+  QString label;
+  bool cancelled = false;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto* progress = form->findChild<QProgressDialog*>();
+    // Cancelled once some of the points are written.
+    if (progress == nullptr || cancelled || progress->value() <= progress->minimum() + 1) return;
+    label = progress->labelText();
+    progress->cancel();
+    cancelled = true;
+  });
+  tick.start();
+  Run(kCsv, path);
+  tick.stop();
+
+  EXPECT_TRUE(cancelled) << "no progress to cancel";
+  EXPECT_EQ(label, QStringLiteral("Writing view.csv..."));
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(Names(dir.File(".")), before);
+  if (earlierFile) {
+    EXPECT_TRUE(Holds(path, earlier));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CancelledCsvExport, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OverAnEarlierFile" : "WithNoFileBefore";
+                         });
+
+// Once the export takes longer than its delay (none here), the replay's dialog shows: modal,
+// named for the command and the file, its bar moving; its Cancel button stops the export.
+TEST_F(ChartMenuTest, LongCsvExportShowsTheProgressDialog) {
+  ViewOfLength(kLongView);
+  const std::string path = dir.File("shown.csv");
+  const std::vector<std::string> before = Names(dir.File("."));
+  bool shown = false;
+  bool clicked = false;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto* progress = form->findChild<QProgressDialog*>();
+    if (progress == nullptr || clicked || !progress->isVisible() ||
+        progress->value() <= progress->minimum() + 1) {
+      return;
+    }
+    shown = progress->isModal() &&
+            progress->windowTitle() == QStringLiteral("Export points in view as CSV") &&
+            progress->labelText() == QStringLiteral("Writing shown.csv...");
+    auto* cancel = progress->findChild<QAbstractButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    clicked = true;
+  });
+  tick.start();
+  ExportPointsAsCsv(form.get(), QString::fromStdString(path), CsvPointsInView(form->Chart()), 0);
+  tick.stop();
+
+  EXPECT_TRUE(clicked) << "the dialog did not show while the points were written";
+  EXPECT_TRUE(shown) << "not the export's modal dialog";
+  EXPECT_EQ(Names(dir.File(".")), before);
+}
+
+// What stands at the chosen name before an export: a file keeps its mode, a symbolic link
+// stays and the file it names is replaced, and a folder is refused, named as what it is.
+TEST_F(ChartMenuTest, WhatStandsAtTheNameBefore) {
+  Present(LocalDateTime(2026, 12, 11, 14, 0, 0), {{"+0020.0", 20.0}});
+  namespace fs = std::filesystem;
+  const std::string csv = "time,temperature\r\n" + CsvPointsText();
+
+  WriteFile(dir.File("kept.csv"), "earlier");
+  fs::permissions(dir.File("kept.csv"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  Run(kCsv, dir.File("kept.csv"));
+  EXPECT_TRUE(Holds(dir.File("kept.csv"), csv));
+  EXPECT_EQ(fs::status(dir.File("kept.csv")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_directory(dir.File("elsewhere"));
+  WriteFile(dir.File("elsewhere/real.csv"), "earlier");
+  fs::create_symlink("elsewhere/real.csv", dir.File("link.csv"));
+  Run(kCsv, dir.File("link.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.csv")));
+  EXPECT_TRUE(Holds(dir.File("elsewhere/real.csv"), csv));
+  EXPECT_EQ(Names(dir.File("elsewhere")), std::vector<std::string>{"real.csv"});
+
+  fs::create_directory(dir.File("folder.csv"));
+  Run(kCsv, dir.File("folder.csv"));
+  EXPECT_TRUE(fs::is_directory(dir.File("folder.csv")));
+  EXPECT_TRUE(fs::is_empty(dir.File("folder.csv")));
+  EXPECT_EQ(dialogs.Texts("error"),
+            QStringList{QStringLiteral("Cannot export the points to %1: it is a folder, not a "
+                                       "file. Choose a folder you may write to and that has "
+                                       "room, or another name.")
+                            .arg(QString::fromStdString(dir.File("folder.csv")))});
+  EXPECT_EQ(Names(dir.File(".")), (std::vector<std::string>{"elsewhere", "folder.csv", "kept.csv",
+                                                            "link.csv", "qez1.txt"}));
 }
 
 }  // namespace
