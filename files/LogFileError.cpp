@@ -6,9 +6,7 @@
 
 #include "files/PosixFile.h"
 
-namespace {
-
-std::string ReasonFor(int error, FileRole role) {
+std::string FileErrorReason(int error, FileRole role) {
   switch (error) {
     case ENOENT:
       return role == FileRole::Existing ? "it was not found (deleted or moved away)"
@@ -42,8 +40,6 @@ std::string ReasonFor(int error, FileRole role) {
   }
 }
 
-}  // namespace
-
 LogFileError::LogFileError(Kind kind, const std::string& message)
     : std::runtime_error(message), kind_(kind) {}
 
@@ -68,6 +64,6 @@ LogFileError MakeLogFileError(std::string_view action, std::string_view file, in
                               FileRole role) {
   std::string message = "Cannot ";
   message.append(action).append(" ").append(file).append(": ");
-  message.append(ReasonFor(error, role)).append(".");
+  message.append(FileErrorReason(error, role)).append(".");
   return LogFileError(LogFileError::KindOf(error), message);
 }

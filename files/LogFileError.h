@@ -26,6 +26,10 @@ class LogFileError : public std::runtime_error {
 // means the file has gone in the first case and its folder is missing in the second.
 enum class FileRole { Existing, New };
 
+// The reason a system call on a file failed with `error`, worded for the user: "the disk is
+// full", "it is a symbolic link, which is not followed for this file".
+std::string FileErrorReason(int error, FileRole role = FileRole::Existing);
+
 // "Cannot <action> <file>: <reason>." for a system call that failed with `error`.
 LogFileError MakeLogFileError(std::string_view action, std::string_view file, int error,
                               FileRole role = FileRole::Existing);

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "files/FileNames.h"
+#include "files/LogFileError.h"
 #include "files/PosixFile.h"
 
 int ReadRegularFile(const std::string& path, std::size_t most, std::string& bytes) {
@@ -72,18 +72,6 @@ std::string WhatStandsThere(int kind) {
 }
 
 std::string ReasonOf(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return "access denied";
-    case EROFS:
-      return "the disk is read-only";
-    case ENOSPC:
-      return "the disk is full";
-    case EDQUOT:
-      return "the disk quota is used up";
-    default:
-      if (const std::string what = WhatStandsThere(error); !what.empty()) return "it is " + what;
-      return std::strerror(error);
-  }
+  if (const std::string what = WhatStandsThere(error); !what.empty()) return "it is " + what;
+  return FileErrorReason(error, FileRole::New);
 }
