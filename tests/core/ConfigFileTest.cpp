@@ -105,7 +105,7 @@ class ConfigFileTest : public testing::Test {
 };
 
 TEST_F(ConfigFileTest, ReadsAndKeepsWhatQSettingsWrote) {
-  const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00 place", 16);
+  const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03\x00\x00 place", 14);
   {
     QSettings written(QFile::decodeName(At("window.conf").c_str()), QSettings::NativeFormat);
     written.setValue("geometry", geometry);
