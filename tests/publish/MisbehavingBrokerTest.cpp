@@ -101,6 +101,9 @@ long MemoryKb(const char* field) {
 // libmosquitto would take a packet of any announced size, filling it as the bytes come; the
 // logger needs nothing from a broker beyond a few bytes an acknowledgement.
 TEST_F(Publishing, ABrokerAnnouncingAHugePacketIsLeftBeforeItFillsTheMemory) {
+  // An eighth of the packet at the most: about 2 MB in a plain build, more under a sanitizer,
+  // whose allocator and shadow memory take their share; the packet itself would be 256 MB.
+  constexpr long kMostGrowthKb = 32 * 1024;
   ScriptedBroker broker(
       {true, ScriptedBroker::Accepted() + ScriptedBroker::HugePacketHead(), Then::Stream});
   ASSERT_TRUE(broker.Listening());
@@ -118,11 +121,11 @@ TEST_F(Publishing, ABrokerAnnouncingAHugePacketIsLeftBeforeItFillsTheMemory) {
       most = std::max(most, MemoryKb("VmRSS:"));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_LT(most - before, 8 * 1024) << "kB more, of a packet of 256 MB";
+    EXPECT_LT(most - before, kMostGrowthKb) << "kB more, of a packet of 256 MB";
     EXPECT_EQ(publisher.Snapshot().queued, 1u);
   }
   // The kernel's count holds even a peak between two looks.
-  EXPECT_LT(MemoryKb("VmHWM:") - before, 8 * 1024) << "kB at the most";
+  EXPECT_LT(MemoryKb("VmHWM:") - before, kMostGrowthKb) << "kB at the most";
   const std::vector<std::string> troubles = told.Troubles();
   ASSERT_EQ(troubles.size(), 1u) << told.All();
   EXPECT_TRUE(Contains(troubles[0], "more than the logger asks for")) << troubles[0];
