@@ -98,12 +98,20 @@ long MemoryKb(const char* field) {
   return -1;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator maps and tracks the library's allocation of the announced size by
+// itself (137 MB of it under ThreadSanitizer), so the process's memory says nothing of ours
+// there; the plain build measures it, and every build checks that the connection is left.
+constexpr bool kMemoryIsOurs = false;
+#else
+constexpr bool kMemoryIsOurs = true;
+#endif
+
 // libmosquitto would take a packet of any announced size, filling it as the bytes come; the
 // logger needs nothing from a broker beyond a few bytes an acknowledgement.
 TEST_F(Publishing, ABrokerAnnouncingAHugePacketIsLeftBeforeItFillsTheMemory) {
-  // An eighth of the packet at the most: about 2 MB in a plain build, more under a sanitizer,
-  // whose allocator and shadow memory take their share; the packet itself would be 256 MB.
-  constexpr long kMostGrowthKb = 32 * 1024;
+  // About 2 MB are taken in fact, of a packet of 256 MB.
+  constexpr long kMostGrowthKb = 8 * 1024;
   ScriptedBroker broker(
       {true, ScriptedBroker::Accepted() + ScriptedBroker::HugePacketHead(), Then::Stream});
   ASSERT_TRUE(broker.Listening());
@@ -121,11 +129,15 @@ TEST_F(Publishing, ABrokerAnnouncingAHugePacketIsLeftBeforeItFillsTheMemory) {
       most = std::max(most, MemoryKb("VmRSS:"));
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_LT(most - before, kMostGrowthKb) << "kB more, of a packet of 256 MB";
+    if (kMemoryIsOurs) {
+      EXPECT_LT(most - before, kMostGrowthKb) << "kB more, of 256 MB";
+    }
     EXPECT_EQ(publisher.Snapshot().queued, 1u);
   }
   // The kernel's count holds even a peak between two looks.
-  EXPECT_LT(MemoryKb("VmHWM:") - before, kMostGrowthKb) << "kB at the most";
+  if (kMemoryIsOurs) {
+    EXPECT_LT(MemoryKb("VmHWM:") - before, kMostGrowthKb) << "kB at the most";
+  }
   const std::vector<std::string> troubles = told.Troubles();
   ASSERT_EQ(troubles.size(), 1u) << told.All();
   EXPECT_TRUE(Contains(troubles[0], "more than the logger asks for")) << troubles[0];
