@@ -84,7 +84,7 @@ void TForm1::OptionsClick() {
   }
   if (publish.url.empty()) {
     publishing_.reset();
-    publishTrouble_.clear();
+    title_.publishTrouble.clear();
     ShowCaption();
   } else if (publishing_) {
     // The readings still waiting for the broker go to the new one: none is lost to a change.

@@ -24,17 +24,8 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// "Logger", a full stop and seven blanks: the caption users know from the first start.
-const QString kStartCaption = QStringLiteral("Logger.       ");
-// After a save-as or an opened log the caption has five blanks.
-const QString kFileCaption = QStringLiteral("Logger.     ");
-
-}  // namespace
-
 TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), clock_(clock) {
+    : QMainWindow(parent), dialogs_(dialogs), clock_(clock), session_(clock) {
   Form1 = this;
   setupUi(this);
   ApplyDesign();
@@ -108,7 +99,7 @@ void TForm1::BindEvents() {
   GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1);
   bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
-  mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);
+  mailboxNotifier_ = new QSocketNotifier(session_.Mailbox().WakeFd(), QSocketNotifier::Read, this);
   connect(mailboxNotifier_, &QSocketNotifier::activated, this, [this] { TakeCycleEvents(); });
 }
 
@@ -127,7 +118,9 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   } catch (const std::exception& error) {
     ReportError(error);
   }
-  SetCaption(kStartCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
+  title_.log = TitleParts::Log::Started;
+  title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
+  ShowCaption();
 
   GroupBox1->setTitle(QStringLiteral("Temperature"));
   CheckBox3->setText(QStringLiteral("ON"));
@@ -139,7 +132,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   GroupBox4->setTitle(QStringLiteral("Time interval"));
   Label2->setText(QStringLiteral("sec"));
   Button1->setText(QStringLiteral("Save settings"));
-  OpenComm->setText(QStringLiteral("&Connect"));
+  SetCaptionLanguage(CaptionLanguage::English);
 
   Plik1->setTitle(QStringLiteral("File"));
   Otwrz1->setText(QStringLiteral("Open"));
@@ -183,13 +176,10 @@ void TForm1::TellHowTheLogStarted(const DefaultLogStart& log) {
   }
 }
 
-void TForm1::SetCaption(const QString& caption) {
-  caption_ = caption;
-  ShowCaption();
-}
-
 void TForm1::ShowLogInCaption() {
-  SetCaption(kFileCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
+  title_.log = TitleParts::Log::Renamed;
+  title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
+  ShowCaption();
 }
 
 void TForm1::SetChartFromTitle(const std::string& date) {
@@ -197,18 +187,11 @@ void TForm1::SetChartFromTitle(const std::string& date) {
                               QStringLiteral("  ") + Edit6->text());
 }
 
-void TForm1::ShowCaption() {
-  // While the meter's device is gone the caption says so, and that it is being looked for;
-  // the beep of every cycle without a reply says it too. While the meter does not answer it
-  // says since when, so that the reading on display is not taken for a live one.
-  QString caption = caption_;
-  if (!meterGone_.isEmpty()) {
-    caption += QStringLiteral("  -  meter disconnected (") + meterGone_ +
-               QStringLiteral("), reconnecting");
-  }
-  if (!noReplySince_.isEmpty()) caption += QStringLiteral("  -  no reply since ") + noReplySince_;
-  if (!publishTrouble_.isEmpty()) caption += QStringLiteral("  -  ") + publishTrouble_;
-  setWindowTitle(caption);
+void TForm1::ShowCaption() { setWindowTitle(WindowTitle(title_)); }
+
+void TForm1::NoteUnattended(const QString& note) {
+  title_.unattendedNote = note;
+  ShowCaption();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -235,12 +218,12 @@ void TForm1::CheckBox2Click(QObject* /*sender*/) {
 }
 
 void TForm1::Edit1Change(QObject* /*sender*/) {
-  interval_.SetMinutes(Edit1->text().toStdString());
+  session_.Interval().SetMinutes(Edit1->text().toStdString());
   ComputeMinutePart(Edit1->text().toStdString());
 }
 
 void TForm1::Edit2Change(QObject* /*sender*/) {
-  interval_.SetSeconds(Edit2->text().toStdString());
+  session_.Interval().SetSeconds(Edit2->text().toStdString());
   ComputeSecondPart(Edit2->text().toStdString());
 }
 
