@@ -64,19 +64,6 @@ void TForm1::OpenCommClick(QObject* /*sender*/) {
   }
 }
 
-void TForm1::StartPublishing(PublishSettings settings) {
-  publishing_ =
-      std::make_unique<PublishingLink>(std::move(settings), [this](const QString& trouble) {
-        title_.publishTrouble = trouble;
-        ShowCaption();
-      });
-  // Started while measuring already (the options changed): this meter, from now on.
-  if (session_.Worker()) {
-    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName,
-                                  session_.State() == MeasurementState::Holding);
-  }
-}
-
 void TForm1::StartMeasuring() {
   session_.StartMeasuring();
   if (publishing_) publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);

@@ -24,6 +24,7 @@ class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
 class PublishingLink;
+struct PublishOptions;
 struct PublishSettings;
 struct DefaultLogStart;
 class Clock;
@@ -95,6 +96,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // The Options menu's items.
   void OptionsClick();
   void AcknowledgeAlarmClick();
+  // The broker's options chosen in the Options dialog take effect at once, when they have
+  // changed or were not in force; `saved` is the file's, `inForce` what was shown.
+  void ApplyPublishOptions(const PublishOptions& publish, const PublishOptions& saved,
+                           const PublishOptions& inForce);
 
   // Reads the settings file into the fields as a user would set them, so their click and
   // change behaviours run. Called once, after creation and before the window is shown.
@@ -115,6 +120,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
 
  private:
   void ApplyDesign();
+  // The captions and titles in English, in place of the design's Polish ones.
+  void SetEnglishTexts();
   // The alarm's notifications and sound, and the Options menu after Help that sets them.
   void CreateAlarmNotices();
   void BindEvents();
