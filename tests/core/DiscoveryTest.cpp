@@ -66,7 +66,7 @@ class RecordingView : public DiscoveryView {
   std::vector<std::string> portNames;
   std::vector<Message> messages;
   std::vector<std::string> details;  // of each message
-  int found = 0;  // times the meter was reported found
+  int found = 0;                     // times the meter was reported found
   std::vector<bool> axis;
 };
 

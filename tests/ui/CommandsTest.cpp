@@ -137,7 +137,8 @@ TEST_F(Commands, ScanProgressShowsThePortAndThePass) {
 
 // The same, one attempt at a time, on the box itself.
 TEST_F(Commands, ScanProgressLabelAndBarForEachAttempt) {
-  TScanProgress progress(form.get(), [] {}, form->Chart(), form->Dialogs(), TheClock());
+  TScanProgress progress(
+      form.get(), [] {}, form->Chart(), form->Dialogs(), TheClock());
   auto* box = form->findChild<QProgressDialog*>();
   ASSERT_NE(box, nullptr);
   const struct {
