@@ -36,21 +36,19 @@ void UnattendedStart::Begin() {
 
 void UnattendedStart::Note(const QString& line) {
   if (dialogs_.Attended()) return;
-  if (noted_.isEmpty() || form_.windowTitle() != noted_) caption_ = form_.windowTitle();
-  noted_ = caption_ + QStringLiteral("  -  ") + line;
-  form_.setWindowTitle(noted_);
+  noted_ = true;
+  form_.NoteUnattended(line);
 }
 
 void UnattendedStart::Step() {
   // A person may have pressed the button in the meantime, or opened a saved log.
   if (dialogs_.Attended() || !form_.OpenComm->isEnabled()) return Done();
-  const QString caption = form_.OpenComm->text();
-  if (caption == QStringLiteral("&Connect")) {
+  if (form_.State() == MeasurementState::Idle) {
     form_.Guarded([this] { form_.OpenCommClick(form_.OpenComm); });
     // Closed, or ended by a signal, while the scan ran: nothing more to start.
     if (!form_.isVisible()) return Done();
   }
-  if (form_.OpenComm->text() == QStringLiteral("&Connect")) {
+  if (form_.State() == MeasurementState::Idle) {
     const QString line = QStringLiteral("no meter found; the next scan is in %1 seconds")
                              .arg((rescan_.interval() + 999) / 1000);
     std::fprintf(stderr, "templogger: %s\n", line.toLocal8Bit().constData());
@@ -59,7 +57,7 @@ void UnattendedStart::Step() {
     rescan_.start();
     return;
   }
-  if (measure_ && form_.OpenComm->text() == QStringLiteral("&Measure")) {
+  if (measure_ && form_.State() == MeasurementState::Found) {
     form_.Guarded([this] { form_.OpenCommClick(form_.OpenComm); });
   }
   Done();
@@ -67,8 +65,6 @@ void UnattendedStart::Step() {
 
 void UnattendedStart::Done() {
   rescan_.stop();
-  if (!dialogs_.Attended() && !noted_.isEmpty() && form_.windowTitle() == noted_) {
-    form_.setWindowTitle(caption_);
-  }
+  if (!dialogs_.Attended() && noted_) form_.NoteUnattended({});
   dialogs_.SetAttended(true);
 }

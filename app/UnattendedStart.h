@@ -19,7 +19,8 @@ class UnattendedStart : public QObject {
 
   // The first scan, as soon as the event loop runs.
   void Begin();
-  // A message of the scan, shown after the window's own caption until the start is done.
+  // A message of the scan, given to the window to show after its own title until the start
+  // is done.
   void Note(const QString& line);
   // How long a scan that found nothing waits for the next.
   int RescanMs() const { return rescan_.interval(); }
@@ -33,7 +34,6 @@ class UnattendedStart : public QObject {
   UnattendedDialogs& dialogs_;
   bool measure_;
   QTimer rescan_;
-  // The caption before the first note, restored when the start is done.
-  QString caption_;
-  QString noted_;
+  // A note is in the window's title, cleared when the start is done.
+  bool noted_ = false;
 };

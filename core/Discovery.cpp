@@ -98,7 +98,7 @@ ScanOutcome ScanForMeter(const std::vector<std::string>& ports, Clock& clock, Di
   if (outcome == ScanOutcome::Found) {
     // The title's two blanks and the colon are what users have always seen.
     view.ShowMessage("Identifing device  :", std::string(ReplyText(s.ReplyBuffer)), {});
-    view.SetConnectionCaption("&Measure");
+    view.MeterFound();
     if (s.LogFileName == kDefaultLogName) WriteLogHeader(clock.Now());
   } else if (outcome == ScanOutcome::NotFound) {
     // The text ends in a blank, as users have always seen it.

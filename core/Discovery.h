@@ -33,14 +33,15 @@ class DiscoveryView {
   // A message box; `details`, when not empty, is shown under the text as its informative text.
   virtual void ShowMessage(const std::string& title, const std::string& text,
                            const std::string& details) = 0;
-  virtual void SetConnectionCaption(const std::string& caption) = 0;
+  // The meter answered and was identified: the window may offer to measure.
+  virtual void MeterFound() = 0;
   virtual void SetTimeAxisAutomatic(bool on) = 0;
 };
 
 enum class ScanOutcome { Found, NotFound, Cancelled };
 
 // Attempts 1 to 511 try port (attempt mod 256) of `ports`, numbered from 1. On success the
-// model's name is shown, the caption offers to measure and, while the log still has its
+// model's name is shown, the view is told the meter is found and, while the log still has its
 // default name, the log header is written (a failure to write it throws LogFileError).
 // When nothing is found, the warning's details say what the scan found (ScanFindings): that
 // there was no port to try, or for each port of the list why no meter answered there, and

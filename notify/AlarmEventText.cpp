@@ -18,7 +18,7 @@ std::string FullTime(DateTime time) { return Formatted(time, "%Y-%m-%d %H:%M:%S"
 // In the events file's details, where a blank separates the pairs.
 std::string DetailTime(DateTime time) { return Formatted(time, "%Y-%m-%dT%H:%M:%S"); }
 
-const char* SideOf(AlarmState state) { return state == AlarmState::Low ? "low" : "high"; }
+const char* SideOf(AlarmLevel state) { return state == AlarmLevel::Low ? "low" : "high"; }
 
 }  // namespace
 

@@ -7,22 +7,22 @@ constexpr double kMinutesPerDay = 24.0 * 60.0;
 
 }  // namespace
 
-std::optional<AlarmEvent> AlarmEventDecider::Sample(AlarmState state, double reading,
+std::optional<AlarmEvent> AlarmEventDecider::Sample(AlarmLevel state, double reading,
                                                     int32_t threshold, DateTime time) {
   if (state == state_) return std::nullopt;
   AlarmEvent event;
   event.time = time;
   event.reading = reading;
   switch (state) {
-    case AlarmState::High:
+    case AlarmLevel::High:
       event.kind = AlarmEvent::Kind::AlarmHigh;
       event.threshold = threshold;
       break;
-    case AlarmState::Low:
+    case AlarmLevel::Low:
       event.kind = AlarmEvent::Kind::AlarmLow;
       event.threshold = threshold;
       break;
-    case AlarmState::Off:
+    case AlarmLevel::None:
       // A clear names the threshold that had been reached, the one the reading is back from.
       event.kind = AlarmEvent::Kind::AlarmClear;
       event.threshold = threshold_;

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "base/DateTime.h"
-
-enum class AlarmState { Off, High, Low };
+#include "core/AlarmLevel.h"
 
 struct AlarmEvent {
   enum class Kind { AlarmHigh, AlarmLow, AlarmClear, MeterSilent, MeterGone, MeterBack };
@@ -19,7 +18,7 @@ struct AlarmEvent {
   double reading = 0.0;
   int32_t threshold = 0;
   // For a clear, the state it ends.
-  AlarmState cleared = AlarmState::Off;
+  AlarmLevel cleared = AlarmLevel::None;
   // The meter's: since when it has not answered, and the port of a meter gone.
   DateTime since = 0.0;
   std::string port;
@@ -34,7 +33,7 @@ class AlarmEventDecider {
   int SilenceMinutes() const { return silenceMinutes_; }
 
   // A sample shown with its alarm state; an event only when the state differs from the last.
-  std::optional<AlarmEvent> Sample(AlarmState state, double reading, int32_t threshold,
+  std::optional<AlarmEvent> Sample(AlarmLevel state, double reading, int32_t threshold,
                                    DateTime time);
 
   // The meter has not answered since `since`; repeated calls keep the first `since`.
@@ -49,10 +48,10 @@ class AlarmEventDecider {
   std::optional<AlarmEvent> Answered(DateTime now);
 
   bool IsSilent() const { return silentSince_.has_value(); }
-  AlarmState State() const { return state_; }
+  AlarmLevel State() const { return state_; }
 
  private:
-  AlarmState state_ = AlarmState::Off;
+  AlarmLevel state_ = AlarmLevel::None;
   int32_t threshold_ = 0;
   int silenceMinutes_ = 1;
   std::optional<DateTime> silentSince_;

@@ -13,7 +13,7 @@ class AlarmListener {
   virtual ~AlarmListener() = default;
   // Each sample shown with a temperature: the alarm's state for it and, when high or low, the
   // threshold reached.
-  virtual void AlarmSample(AlarmState state, double reading, int32_t threshold, DateTime time) = 0;
+  virtual void AlarmSample(AlarmLevel state, double reading, int32_t threshold, DateTime time) = 0;
   // The meter has not answered since `since`.
   virtual void MeterSilent(DateTime since) = 0;
   // The meter's device at `port` has gone; no answer since `since`.

@@ -31,10 +31,10 @@ void AlarmWatch::SetOptions(const AlarmOptions& options) {
   decider_.SetSilenceMinutes(options.silenceMinutes);
 }
 
-void AlarmWatch::AlarmSample(AlarmState state, double reading, int32_t threshold, DateTime time) {
+void AlarmWatch::AlarmSample(AlarmLevel state, double reading, int32_t threshold, DateTime time) {
   if (const std::optional<AlarmEvent> event = decider_.Sample(state, reading, threshold, time)) {
     Send(*event);
-    if (alarmChange_) alarmChange_(state != AlarmState::Off);
+    if (alarmChange_) alarmChange_(state != AlarmLevel::None);
   }
 }
 

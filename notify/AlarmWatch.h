@@ -29,7 +29,7 @@ class AlarmWatch : public QObject, public AlarmListener {
   // Called with true when an alarm begins, false when it clears: the window's sound.
   void OnAlarmChange(std::function<void(bool)> change) { alarmChange_ = std::move(change); }
 
-  void AlarmSample(AlarmState state, double reading, int32_t threshold, DateTime time) override;
+  void AlarmSample(AlarmLevel state, double reading, int32_t threshold, DateTime time) override;
   void MeterSilent(DateTime since) override;
   void MeterGone(const std::string& port, DateTime since) override;
   void MeterReturned() override;

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "base/DateTime.h"
-
-enum class PublishedAlarm { None, High, Low };
+#include "core/AlarmLevel.h"
 
 struct PublishedReading {
   DateTime time = 0.0;  // local time, as in the log
   int32_t count = 0;    // the record's number in the log
   std::string reading;  // as the meter sent it and the log keeps it, e.g. "+0023.4"
   double value = 0.0;   // what it stands for; not a temperature (NaN) when it did not convert
-  PublishedAlarm alarm = PublishedAlarm::None;
+  AlarmLevel alarm = AlarmLevel::None;
   std::string model;  // the identified model, e.g. "P-310"
 };

@@ -15,13 +15,13 @@ namespace {
 
 constexpr double kMsPerDay = 86400000.0;
 
-QJsonValue AlarmValue(PublishedAlarm alarm) {
+QJsonValue AlarmValue(AlarmLevel alarm) {
   switch (alarm) {
-    case PublishedAlarm::High:
+    case AlarmLevel::High:
       return QStringLiteral("high");
-    case PublishedAlarm::Low:
+    case AlarmLevel::Low:
       return QStringLiteral("low");
-    case PublishedAlarm::None:
+    case AlarmLevel::None:
       break;
   }
   return QJsonValue::Null;

@@ -139,7 +139,7 @@ int Measuring(const QDir& out, const QString& suffix, int samples) {
   form->Edit4->setText(QStringLiteral("23"));
   form->Edit5->setText(QStringLiteral("19"));
   form->OpenComm->click();
-  if (form->OpenComm->text() != QStringLiteral("&Measure")) {
+  if (form->State() != MeasurementState::Found) {
     std::fprintf(stderr, "take_screenshots: no meter found on TEMPLOGGER_PORTS\n");
     return 1;
   }

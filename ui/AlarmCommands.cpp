@@ -1,5 +1,5 @@
 // The window's side of the alarm's notifications: the watch that sends them, the sound, and
-// the Options menu, placed after Help, that sets both.
+// the Options menu, placed after Help, that sets both (and hands the broker's options on).
 #include <QMenu>
 #include <QMenuBar>
 
@@ -10,7 +10,6 @@
 #include "publish/PublishOptions.h"
 #include "ui/AlarmSound.h"
 #include "ui/OptionsDialog.h"
-#include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 
@@ -59,39 +58,7 @@ void TForm1::OptionsClick() {
   alarmSound_->SetEnabled(chosen.sound);
   acknowledgeItem_->setEnabled(alarmSound_->Sounding());
 
-  // The broker's options take effect at once, when they have changed or were not in force.
-  const PublishOptions publish = dialog.ChosenPublishing();
-  const PublishOptions toKeep = WithoutCommandLineBroker(publish, saved, commandLineBroker_);
-  if (publish == inForce && toKeep == saved && (publishing_ || publish.url.empty())) return;
-  std::variant<PublishSettings, std::string> settings = std::string();
-  if (!publish.url.empty()) {
-    // The dialog has checked what it let the user change; what the command line gave may have
-    // gone since (a CA file deleted).
-    settings = PublishSettingsOf(publish);
-    if (const auto* why = std::get_if<std::string>(&settings)) {
-      dialogs_.Error(this, QStringLiteral("The MQTT options were not changed: ") +
-                               QString::fromStdString(*why) + QLatin1Char('.'));
-      return;
-    }
-  }
-  // The command line's broker is this run's only: the file keeps its own.
-  if (toKeep != saved) {
-    if (const ConfigTrouble trouble = SavePublishOptions(toKeep)) {
-      dialogs_.Error(this, QStringLiteral("The MQTT options could not be kept: ") +
-                               QString::fromStdString(trouble.Sentence()) +
-                               QStringLiteral(". They apply until the program ends."));
-    }
-  }
-  if (publish.url.empty()) {
-    publishing_.reset();
-    publishTrouble_.clear();
-    ShowCaption();
-  } else if (publishing_) {
-    // The readings still waiting for the broker go to the new one: none is lost to a change.
-    publishing_->ChangeSettings(std::get<PublishSettings>(std::move(settings)));
-  } else {
-    StartPublishing(std::get<PublishSettings>(std::move(settings)));
-  }
+  ApplyPublishOptions(dialog.ChosenPublishing(), saved, inForce);
 }
 
 void TForm1::AcknowledgeAlarmClick() {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-enum class AlarmLevel { None, High, Low };
+#include "core/AlarmLevel.h"
 
 // High at or above the high threshold, else low at or below the low one; the high test comes
 // first, so with thresholds that overlap a value meeting both is high. None while the alarm is

@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
-#include <QPalette>
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStyleOptionComboBox>
@@ -48,24 +47,6 @@ constexpr NamedColour kColours[] = {
     {static_cast<int32_t>(0xFF000010u), "Button Shadow"},
 };
 
-QColor SystemColour(int index) {
-  const QPalette palette = QApplication::palette();
-  switch (index) {
-    case 5:
-      return palette.color(QPalette::Base);
-    case 8:
-      return palette.color(QPalette::Text);
-    case 13:
-      return palette.color(QPalette::Highlight);
-    case 15:
-      return palette.color(QPalette::Button);
-    case 16:
-      return palette.color(QPalette::Dark);
-    default:
-      return palette.color(QPalette::WindowText);
-  }
-}
-
 // The popup list is wider than the narrow box, so that the names can be read.
 constexpr int kListWidth = 140;
 
@@ -83,13 +64,6 @@ QIcon Swatch(const QColor& colour) {
 }
 
 }  // namespace
-
-QColor ColorFromTColor(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  if ((bits >> 24) == 0xFF) return SystemColour(static_cast<int>(bits & 0xFF));
-  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                static_cast<int>((bits >> 16) & 0xFF));
-}
 
 TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
   const QSignalBlocker quiet(this);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/ColorBox.h"
+#include "ui/ColourValues.h"
 
 namespace {
 

@@ -74,13 +74,14 @@ void TForm1::EndRequestedDuringScan() {
 }
 
 bool TForm1::EndMeasurement(bool mayAsk) {
-  if (ended_) return true;
-  if (worker_) {
-    worker_->Stop();
+  if (session_.State() == MeasurementState::Ending) return true;
+  if (session_.Worker()) {
+    session_.StopWorker();
     if (!KeepHeldBackReadings(mayAsk)) {
-      if (ended_) return true;  // ended meanwhile by a signal
+      // ended meanwhile by a signal
+      if (session_.State() == MeasurementState::Ending) return true;
       // Kept open: the measurement goes on, held or running as it was.
-      worker_->Start();
+      session_.RestartWorker();
       return false;
     }
   }
@@ -88,14 +89,16 @@ bool TForm1::EndMeasurement(bool mayAsk) {
     CloseMeterPort(LoggerState.PortHandle);
     LoggerState.PortHandle = kInvalidPort;
   }
-  ended_ = true;
+  // The button keeps its caption: the window closes now.
+  session_.End();
   return true;
 }
 
 bool TForm1::KeepHeldBackReadings(bool mayAsk) {
-  std::string why = worker_->LastTry();
-  while (!ended_ && !worker_->HeldBack().empty()) {
-    const std::size_t count = worker_->HeldBack().size();
+  AcquisitionWorker& worker = *session_.Worker();
+  std::string why = worker.LastTry();
+  while (session_.State() != MeasurementState::Ending && !worker.HeldBack().empty()) {
+    const std::size_t count = worker.HeldBack().size();
     const QString log = QString::fromLocal8Bit(LoggerState.LogFileName);
     if (!mayAsk) {
       // Nobody to ask (a logout): the readings go where a session keeps what programs say.
@@ -103,7 +106,7 @@ bool TForm1::KeepHeldBackReadings(bool mayAsk) {
                    "templogger: %zu reading(s) could not be written to the log %s and "
                    "are lost: %s\n",
                    count, LoggerState.LogFileName.c_str(), why.c_str());
-      for (const LogRecord& record : worker_->HeldBack()) {
+      for (const LogRecord& record : worker.HeldBack()) {
         std::fprintf(stderr, "%d\t%s\t%s\n", record.count, FormatLongTime(record.time).c_str(),
                      record.reading.c_str());
       }
@@ -127,7 +130,7 @@ bool TForm1::KeepHeldBackReadings(bool mayAsk) {
     } catch (const std::exception& error) {
       ReportError(error);
     }
-    why = worker_->LastTry();
+    why = worker.LastTry();
   }
   return true;
 }

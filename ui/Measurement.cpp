@@ -1,5 +1,5 @@
 // The connection button and the life of a measurement: connect, measure, hold and resume, and
-// what each cycle hands over to show. The button's caption is the state.
+// what each cycle hands over to show. The session decides; the button's caption shows it.
 #include "core/AcquisitionWorker.h"
 #include "core/Discovery.h"
 #include "core/LoggerState.h"
@@ -13,64 +13,61 @@
 
 namespace {
 
-// The window opens with the Polish captions when its creation stopped early; the button
-// works the same under either.
-bool CaptionIs(const QString& caption, const char* english, const char* polish) {
-  return caption == QString::fromUtf8(english) || caption == QString::fromUtf8(polish);
-}
-
 // A little over eight seconds of axis before the first sample arrives.
 constexpr double kFirstWindow = 0.0001;
 
 }  // namespace
 
 void TForm1::OpenCommClick(QObject* /*sender*/) {
-  const QString caption = OpenComm->text();
-  if (CaptionIs(caption, "&Connect", "&Połącz")) {
-    TScanProgress progress(this, OpenComm, *chart_, dialogs_, clock_);
-    scan_ = &progress;
-    try {
-      ScanForMeter(MeterPortList(), progress, progress);
-    } catch (...) {
+  switch (session_.State()) {
+    case MeasurementState::Idle: {
+      TScanProgress progress(
+          this,
+          [this] {
+            session_.MeterFound();
+            ShowState();
+          },
+          *chart_, dialogs_, clock_);
+      scan_ = &progress;
+      session_.BeginScan();
+      try {
+        ScanForMeter(MeterPortList(), progress, progress);
+      } catch (...) {
+        scan_ = nullptr;
+        session_.ScanEnded();
+        throw;
+      }
       scan_ = nullptr;
-      throw;
+      // Still scanning: nothing was found, or the scan was cancelled.
+      session_.ScanEnded();
+      // The program was asked to end while the scan ran: it ends now the port is settled.
+      if (endRequested_) EndRequestedDuringScan();
+      break;
     }
-    scan_ = nullptr;
-    // The program was asked to end while the scan ran: it ends now the port is settled.
-    if (endRequested_) EndRequestedDuringScan();
-  } else if (CaptionIs(caption, "&Measure", "&Mierz")) {
-    if (LoggerState.PortHandle == kNoPort) {
-      dialogs_.Message(this, QStringLiteral("Uwaga !"),
-                       QStringLiteral("Niewłaściwa nazwa portu lub jest on aktywny "));
-      return;
-    }
-    StartMeasuring();
-  } else if (CaptionIs(caption, "&Hold", "&Wstrzymaj")) {
-    HoldMeasuring();
-  } else {
-    ResumeMeasuring();
-  }
-}
-
-void TForm1::StartPublishing(PublishSettings settings) {
-  publishing_ =
-      std::make_unique<PublishingLink>(std::move(settings), [this](const QString& trouble) {
-        publishTrouble_ = trouble;
-        ShowCaption();
-      });
-  // Started while measuring already (the options changed): this meter, from now on.
-  if (worker_) {
-    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName,
-                                  OpenComm->text() == QStringLiteral("&Resume"));
+    case MeasurementState::Found:
+      if (LoggerState.PortHandle == kNoPort) {
+        dialogs_.Message(this, QStringLiteral("Uwaga !"),
+                         QStringLiteral("Niewłaściwa nazwa portu lub jest on aktywny "));
+        return;
+      }
+      StartMeasuring();
+      break;
+    case MeasurementState::Measuring:
+      HoldMeasuring();
+      break;
+    case MeasurementState::Holding:
+      ResumeMeasuring();
+      break;
+    case MeasurementState::Scanning:
+    case MeasurementState::Ending:
+      break;
   }
 }
 
 void TForm1::StartMeasuring() {
-  worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
-  worker_->Start();
-  LoggerState.MeasureStart = clock_.Now();
+  session_.StartMeasuring();
   if (publishing_) publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);
-  OpenComm->setText(QStringLiteral("&Hold"));
+  ShowState();
   Plik1->setEnabled(false);
   // Once measuring has started this run can no longer view saved logs.
   Otwrz1->setEnabled(false);
@@ -83,26 +80,35 @@ void TForm1::StartMeasuring() {
 }
 
 void TForm1::HoldMeasuring() {
-  if (worker_) worker_->Hold();
+  session_.Hold();
   alarmWatch_->MeasuringHeld(true);
   if (publishing_) publishing_->MeasuringHeld(true);
-  OpenComm->setText(QStringLiteral("&Resume"));
+  ShowState();
   // The File menu comes back when the worker reports that it rests (ApplyCycleEvent).
 }
 
 void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
-  if (worker_) worker_->Resume();
+  session_.Resume();
   alarmWatch_->MeasuringHeld(false);
   if (publishing_) publishing_->MeasuringHeld(false);
-  OpenComm->setText(QStringLiteral("&Hold"));
+  ShowState();
+}
+
+void TForm1::ShowState() {
+  OpenComm->setText(ConnectionCaption(session_.State(), captionLanguage_));
+}
+
+void TForm1::SetCaptionLanguage(CaptionLanguage language) {
+  captionLanguage_ = language;
+  ShowState();
 }
 
 void TForm1::TakeCycleEvents() {
-  mailbox_.Acknowledge();
+  session_.Mailbox().Acknowledge();
   // One event at a time: a message box opened by one of them runs a nested event loop that
   // takes the following ones, still in order.
-  while (std::optional<CycleEvent> event = mailbox_.Take()) ApplyCycleEvent(*event);
+  while (std::optional<CycleEvent> event = session_.Mailbox().Take()) ApplyCycleEvent(*event);
 }
 
 void TForm1::ApplyCycleEvent(const CycleEvent& event) {
@@ -120,8 +126,8 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       if (publishing_) publishing_->Sample(event, presenter_->Level());
       lastReading_ = event.time;
       alarmWatch_->MeterAnswered(event.time);
-      if (!noReplySince_.isEmpty()) {
-        noReplySince_.clear();
+      if (!title_.noReplySince.isEmpty()) {
+        title_.noReplySince.clear();
         ShowCaption();
       }
       break;
@@ -132,20 +138,21 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       dialogs_.Message(this, QStringLiteral("Logger"), QString::fromLocal8Bit(event.message));
       break;
     case CycleEvent::Kind::Disconnected:
-      meterGone_ = QString::fromLocal8Bit(event.message);
+      title_.meterGone = QString::fromLocal8Bit(event.message);
       alarmWatch_->MeterGone(event.message,
                              lastReading_ > 0.0 ? lastReading_ : LoggerState.MeasureStart);
       NoteNoReply();
       ShowCaption();
       break;
     case CycleEvent::Kind::Reconnected:
-      meterGone_.clear();
+      title_.meterGone.clear();
       alarmWatch_->MeterReturned();
       ShowCaption();
       break;
     case CycleEvent::Kind::Resting:
       // Only a hold still in force opens the File menu; the worker must really rest.
-      if (worker_ && worker_->AtRest() && OpenComm->text() == QStringLiteral("&Resume")) {
+      if (session_.Worker() && session_.Worker()->AtRest() &&
+          session_.State() == MeasurementState::Holding) {
         Plik1->setEnabled(true);
       }
       break;
@@ -153,9 +160,9 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
 }
 
 void TForm1::NoteNoReply() {
-  if (!noReplySince_.isEmpty()) return;
+  if (!title_.noReplySince.isEmpty()) return;
   const DateTime since = lastReading_ > 0.0 ? lastReading_ : LoggerState.MeasureStart;
-  noReplySince_ = QString::fromLocal8Bit(FormatLongTime(since));
+  title_.noReplySince = QString::fromLocal8Bit(FormatLongTime(since));
   alarmWatch_->MeterSilent(since);
   presenter_->ShowReadingStale(true);
   ShowCaption();

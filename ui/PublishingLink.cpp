@@ -38,11 +38,8 @@ void PublishingLink::Sample(const CycleEvent& sample, AlarmLevel level) {
   reading.count = sample.count;
   reading.reading = sample.reading;
   reading.value = sample.value;
-  if (IsTemperature(sample.value)) {
-    reading.alarm = level == AlarmLevel::High  ? PublishedAlarm::High
-                    : level == AlarmLevel::Low ? PublishedAlarm::Low
-                                               : PublishedAlarm::None;
-  }
+  // A reading that is no temperature carries no alarm, whatever the display still shows.
+  if (IsTemperature(sample.value)) reading.alarm = level;
   publisher_->Publish(reading);
 }
 

@@ -1,4 +1,4 @@
-// The main window's creation, its event bindings and the handlers of its settings fields.
+// The main window's creation and its event bindings.
 #include "ui/RS_23.h"
 
 #include <QFile>
@@ -10,13 +10,11 @@
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
-#include "core/Pause.h"
 #include "ui/ChartMenu.h"
 #include "ui/ChartNavigation.h"
 #include "ui/ChartReadout.h"
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
-#include "ui/ProgramVersion.h"
 #include "ui/PublishingLink.h"
 #include "ui/TextsFit.h"
 #include "ui/UserDialogs.h"
@@ -24,17 +22,8 @@
 
 TForm1* Form1 = nullptr;
 
-namespace {
-
-// "Logger", a full stop and seven blanks: the caption users know from the first start.
-const QString kStartCaption = QStringLiteral("Logger.       ");
-// After a save-as or an opened log the caption has five blanks.
-const QString kFileCaption = QStringLiteral("Logger.     ");
-
-}  // namespace
-
 TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), clock_(clock) {
+    : QMainWindow(parent), dialogs_(dialogs), clock_(clock), session_(clock) {
   Form1 = this;
   setupUi(this);
   ApplyDesign();
@@ -108,7 +97,7 @@ void TForm1::BindEvents() {
   GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1);
   bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
-  mailboxNotifier_ = new QSocketNotifier(mailbox_.WakeFd(), QSocketNotifier::Read, this);
+  mailboxNotifier_ = new QSocketNotifier(session_.Mailbox().WakeFd(), QSocketNotifier::Read, this);
   connect(mailboxNotifier_, &QSocketNotifier::activated, this, [this] { TakeCycleEvents(); });
 }
 
@@ -127,88 +116,11 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   } catch (const std::exception& error) {
     ReportError(error);
   }
-  SetCaption(kStartCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
-
-  GroupBox1->setTitle(QStringLiteral("Temperature"));
-  CheckBox3->setText(QStringLiteral("ON"));
-  GroupBox3->setTitle(QStringLiteral("Chart"));
-  CheckBox1->setText(QStringLiteral("Show graph"));
-  CheckBox2->setText(QStringLiteral("Floating"));
-  // The misspelling is the label users have always seen.
-  Label3->setText(QStringLiteral("Lenght(min)"));
-  GroupBox4->setTitle(QStringLiteral("Time interval"));
-  Label2->setText(QStringLiteral("sec"));
-  Button1->setText(QStringLiteral("Save settings"));
-  OpenComm->setText(QStringLiteral("&Connect"));
-
-  Plik1->setTitle(QStringLiteral("File"));
-  Otwrz1->setText(QStringLiteral("Open"));
-  Zapisz1->setText(QStringLiteral("Saving as"));
-  Drukuj1->setText(QStringLiteral("Print"));
-  Zakocz1->setText(QStringLiteral("Close"));
-  Pomoc1->setTitle(QStringLiteral("Help"));
-  Oprogramie1->setText(QStringLiteral("About..."));
-
-  chart_->SetTitleLine(0, QStringLiteral("Temperature from"));
-  chart_->SetLeftTitle(QStringLiteral("Temperature"));
-  chart_->SetBottomTitle(QStringLiteral("Time"));
-
-  TellHowTheLogStarted(log);
-}
-
-void TForm1::TellHowTheLogStarted(const DefaultLogStart& log) {
-  const QString name = QString::fromStdString(kDefaultLogName);
-  if (!log.ours) {
-    // Its log is another copy's: this one can only view saved logs.
-    OpenComm->setEnabled(false);
-    dialogs_.Message(
-        this, QStringLiteral("Logger"),
-        QStringLiteral("Another logger is recording in this folder, into %1. This copy leaves "
-                       "that log alone and cannot measure here; it can still open saved logs "
-                       "(File, Open).")
-            .arg(name),
-        QStringLiteral("To record a second meter, start the logger from another folder: each "
-                       "folder has its own %1.")
-            .arg(name));
-  } else if (!log.keptAs.empty()) {
-    dialogs_.Message(this, QStringLiteral("Logger"),
-                     QStringLiteral("The readings of the previous run were kept as %1. %2 starts "
-                                    "empty for this run.")
-                         .arg(QString::fromLocal8Bit(log.keptAs), name));
-  } else if (!log.notKept.empty()) {
-    dialogs_.Error(this, QString::fromLocal8Bit(log.notKept) +
-                             QStringLiteral(" %1 was left as it was, with the previous run's "
-                                            "readings in it; this run's readings follow them.")
-                                 .arg(name));
-  }
-}
-
-void TForm1::SetCaption(const QString& caption) {
-  caption_ = caption;
+  title_.log = TitleParts::Log::Started;
+  title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();
-}
-
-void TForm1::ShowLogInCaption() {
-  SetCaption(kFileCaption + QFile::decodeName(LoggerState.LogFileName.c_str()));
-}
-
-void TForm1::SetChartFromTitle(const std::string& date) {
-  chart_->SetTitleLine(0, QStringLiteral("Chart from ") + QString::fromLocal8Bit(date) +
-                              QStringLiteral("  ") + Edit6->text());
-}
-
-void TForm1::ShowCaption() {
-  // While the meter's device is gone the caption says so, and that it is being looked for;
-  // the beep of every cycle without a reply says it too. While the meter does not answer it
-  // says since when, so that the reading on display is not taken for a live one.
-  QString caption = caption_;
-  if (!meterGone_.isEmpty()) {
-    caption += QStringLiteral("  -  meter disconnected (") + meterGone_ +
-               QStringLiteral("), reconnecting");
-  }
-  if (!noReplySince_.isEmpty()) caption += QStringLiteral("  -  no reply since ") + noReplySince_;
-  if (!publishTrouble_.isEmpty()) caption += QStringLiteral("  -  ") + publishTrouble_;
-  setWindowTitle(caption);
+  SetEnglishTexts();
+  TellHowTheLogStarted(log);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -217,53 +129,6 @@ void TForm1::showEvent(QShowEvent* event) {
   placed_ = true;
   if (!RestoreWindowPlace(*this)) CentreOnScreen(*this);
   KeepOnScreen(*this);
-}
-
-void TForm1::CheckBox1Click(QObject* /*sender*/) {
-  chart_->SetSeriesColor(ColorFromTColor(ColorBox1->Selected()));
-  chart_->SetSeriesVisible(CheckBox1->isChecked());
-  ColorBox1->setEnabled(CheckBox1->isChecked());
-}
-
-void TForm1::ColorBox1Change(QObject* /*sender*/) {
-  chart_->SetSeriesColor(ColorFromTColor(ColorBox1->Selected()));
-}
-
-void TForm1::CheckBox2Click(QObject* /*sender*/) {
-  Edit10->setEnabled(CheckBox2->isChecked());
-  Label3->setEnabled(CheckBox2->isChecked());
-}
-
-void TForm1::Edit1Change(QObject* /*sender*/) {
-  interval_.SetMinutes(Edit1->text().toStdString());
-  ComputeMinutePart(Edit1->text().toStdString());
-}
-
-void TForm1::Edit2Change(QObject* /*sender*/) {
-  interval_.SetSeconds(Edit2->text().toStdString());
-  ComputeSecondPart(Edit2->text().toStdString());
-}
-
-void TForm1::Zapisz1Click(QObject* /*sender*/) {
-  const QString name = dialogs_.ChooseFile(*SaveDialog1);
-  if (name.isEmpty()) return;
-  SaveLogAs(QFile::encodeName(name).toStdString());
-  ShowLogInCaption();
-}
-
-void TForm1::Oprogramie1Click(QObject* /*sender*/) {
-  dialogs_.Message(this, QStringLiteral("O programie... "),
-                   QStringLiteral("Temperature Logger %1.%2\n"
-                                  "Revision %3, released %4\n"
-                                  "Made by the Temperature Logger developers\n"
-                                  "1 Meadow Lane\n"
-                                  "Springfield\n"
-                                  "Tel. +00 123 456 780\n"
-                                  "Fax +00 123 456 789")
-                       .arg(kProgramVersionMajor)
-                       .arg(kProgramVersionMinor)
-                       .arg(kProgramRevision)
-                       .arg(QString::fromLatin1(kProgramReleaseDate)));
 }
 
 void TForm1::ReportError(const std::exception& error) {

@@ -9,11 +9,12 @@
 #include <set>
 #include <string>
 
-#include "core/CycleMailbox.h"
-#include "core/IntervalFields.h"
+#include "core/MeasurementSession.h"
 #include "publish/CommandLineBroker.h"
+#include "ui/ConnectionCaption.h"
 #include "ui/SamplePresenter.h"
 #include "ui/TemperatureChart.h"
+#include "ui/WindowTitle.h"
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;
@@ -23,6 +24,7 @@ class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
 class PublishingLink;
+struct PublishOptions;
 struct PublishSettings;
 struct DefaultLogStart;
 class Clock;
@@ -67,7 +69,15 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // The link to the broker while publishing, else null.
   PublishingLink* Publishing() { return publishing_.get(); }
   // The worker once measuring has started, else null.
-  AcquisitionWorker* Worker() { return worker_.get(); }
+  AcquisitionWorker* Worker() { return session_.Worker(); }
+  // Where the measurement stands; the connection button shows it.
+  MeasurementSession& Session() { return session_; }
+  MeasurementState State() const { return session_.State(); }
+  // The captions of the design, in Polish, are those of a creation that stopped early; the
+  // button works the same under either.
+  void SetCaptionLanguage(CaptionLanguage language);
+  // A note of a start without a person, shown after the title until it is cleared (empty).
+  void NoteUnattended(const QString& note);
 
   // Event handlers, named after their control and event.
   void FormCreate(QObject* sender);
@@ -86,6 +96,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // The Options menu's items.
   void OptionsClick();
   void AcknowledgeAlarmClick();
+  // The broker's options chosen in the Options dialog take effect at once, when they have
+  // changed or were not in force; `saved` is the file's, `inForce` what was shown.
+  void ApplyPublishOptions(const PublishOptions& publish, const PublishOptions& saved,
+                           const PublishOptions& inForce);
 
   // Reads the settings file into the fields as a user would set them, so their click and
   // change behaviours run. Called once, after creation and before the window is shown.
@@ -106,6 +120,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
 
  private:
   void ApplyDesign();
+  // The captions and titles in English, in place of the design's Polish ones.
+  void SetEnglishTexts();
   // The alarm's notifications and sound, and the Options menu after Help that sets them.
   void CreateAlarmNotices();
   void BindEvents();
@@ -113,13 +129,14 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // copy recording into it.
   void TellHowTheLogStarted(const DefaultLogStart& log);
 
-  // The window's caption, with word of a meter that has gone added while it is gone, and of
-  // a reading that is old while the meter does not answer.
-  void SetCaption(const QString& caption);
+  // The window's title (WindowTitle) from title_: the only place that sets it.
   void ShowCaption();
   // The caption after the log has changed its name: a save-as, a replayed log, readings held
   // back saved elsewhere.
   void ShowLogInCaption();
+  // The connection button's caption (ConnectionCaption) from the session's state: the only
+  // place that sets it.
+  void ShowState();
   // The chart's first title line: the date of the measurement shown and the description.
   void SetChartFromTitle(const std::string& date);
   // A cycle without a reply, or the meter gone: the reading shown is no longer live.
@@ -156,30 +173,23 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
   std::unique_ptr<QPrinter> printer_;
-  IntervalFields interval_;
-  // Declared before the worker: the worker posts here until it is stopped.
-  CycleMailbox mailbox_;
+  MeasurementSession session_;
+  // Polish until creation sets the English texts.
+  CaptionLanguage captionLanguage_ = CaptionLanguage::Polish;
   QSocketNotifier* mailboxNotifier_ = nullptr;
-  std::unique_ptr<AcquisitionWorker> worker_;
   std::set<std::string> toldPresentation_;
   // The scan under way, for an end of the program that must wait for it to settle.
   TScanProgress* scan_ = nullptr;
   bool endRequested_ = false;
   bool endBySignal_ = false;
-  bool ended_ = false;
   // Put where it was at the last end, or centred, at its first showing.
   bool placed_ = false;
-  QString caption_;
-  // The port path of a meter whose device has gone, empty while it is there.
-  QString meterGone_;
-  // Since when the meter has not answered, in the locale's long time, while it does not:
-  // the time of the last reading, or the start of measuring before any. Empty while it does.
-  QString noReplySince_;
+  // What the title shows. Its noReplySince is the time of the last reading, or the start of
+  // measuring before any.
+  TitleParts title_;
   DateTime lastReading_ = 0.0;
   std::unique_ptr<PublishingLink> publishing_;
   CommandLineBroker commandLineBroker_;
-  // What the caption says of the broker while readings do not reach it, else empty.
-  QString publishTrouble_;
 };
 
 extern TForm1* Form1;

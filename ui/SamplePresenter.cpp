@@ -93,17 +93,10 @@ void TSamplePresenter::EvaluateAlarm(double value) {
 void TSamplePresenter::TellListener(double value) {
   // The threshold fields were read just now for this level: reading them again reports nothing
   // new.
-  switch (level_) {
-    case AlarmLevel::High:
-      listener_->AlarmSample(AlarmState::High, value, high_.Value(), sampleTime_);
-      break;
-    case AlarmLevel::Low:
-      listener_->AlarmSample(AlarmState::Low, value, low_.Value(), sampleTime_);
-      break;
-    case AlarmLevel::None:
-      listener_->AlarmSample(AlarmState::Off, value, 0, sampleTime_);
-      break;
-  }
+  const int32_t threshold = level_ == AlarmLevel::High  ? high_.Value()
+                            : level_ == AlarmLevel::Low ? low_.Value()
+                                                        : 0;
+  listener_->AlarmSample(level_, value, threshold, sampleTime_);
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {

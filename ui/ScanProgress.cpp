@@ -2,7 +2,7 @@
 #include "ui/ScanProgress.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
+#include <utility>
 
 #include "ui/ScanProgressStep.h"
 #include "ui/TemperatureChart.h"
@@ -15,10 +15,10 @@ constexpr int kSliceMs = 20;
 
 }  // namespace
 
-TScanProgress::TScanProgress(QWidget* parent, QPushButton* connection, TemperatureChart& chart,
-                             UserDialogs& dialogs, Clock& clock)
+TScanProgress::TScanProgress(QWidget* parent, std::function<void()> meterFound,
+                             TemperatureChart& chart, UserDialogs& dialogs, Clock& clock)
     : parent_(parent),
-      connection_(connection),
+      meterFound_(std::move(meterFound)),
       chart_(chart),
       dialogs_(dialogs),
       clock_(clock),
@@ -56,9 +56,7 @@ void TScanProgress::ShowMessage(const std::string& title, const std::string& tex
                    QString::fromStdString(details));
 }
 
-void TScanProgress::SetConnectionCaption(const std::string& caption) {
-  connection_->setText(QString::fromStdString(caption));
-}
+void TScanProgress::MeterFound() { meterFound_(); }
 
 void TScanProgress::SetTimeAxisAutomatic(bool on) { chart_.SetBottomAutomatic(on); }
 

@@ -4,21 +4,21 @@
 #pragma once
 
 #include <QProgressDialog>
+#include <functional>
 #include <memory>
 
 #include "core/Clock.h"
 #include "core/Discovery.h"
 
-class QPushButton;
 class QWidget;
 class TemperatureChart;
 class UserDialogs;
 
 class TScanProgress : public DiscoveryView, public Clock {
  public:
-  // `parent` is the window the dialog and the messages belong to; `connection` the button
-  // whose caption the scan sets; `chart` the chart whose time axis stops scaling itself.
-  TScanProgress(QWidget* parent, QPushButton* connection, TemperatureChart& chart,
+  // `parent` is the window the dialog and the messages belong to; `meterFound` is told the
+  // meter answered; `chart` the chart whose time axis stops scaling itself.
+  TScanProgress(QWidget* parent, std::function<void()> meterFound, TemperatureChart& chart,
                 UserDialogs& dialogs, Clock& clock);
   ~TScanProgress() override;
 
@@ -27,7 +27,7 @@ class TScanProgress : public DiscoveryView, public Clock {
   bool Cancelled() override;
   void ShowMessage(const std::string& title, const std::string& text,
                    const std::string& details) override;
-  void SetConnectionCaption(const std::string& caption) override;
+  void MeterFound() override;
   void SetTimeAxisAutomatic(bool on) override;
 
   // Ends the scan as the dialog's Cancel does.
@@ -41,7 +41,7 @@ class TScanProgress : public DiscoveryView, public Clock {
 
  private:
   QWidget* parent_;
-  QPushButton* connection_;
+  std::function<void()> meterFound_;
   TemperatureChart& chart_;
   UserDialogs& dialogs_;
   Clock& clock_;

@@ -55,7 +55,7 @@ class RecordingView : public DiscoveryView {
     messages.emplace_back(title, text);
     this->details.push_back(details);
   }
-  void SetConnectionCaption(const std::string& caption) override { captions.push_back(caption); }
+  void MeterFound() override { ++found; }
   void SetTimeAxisAutomatic(bool on) override { axis.push_back(on); }
 
   int refuseAttempt = 0;  // Attempting answers false for this attempt
@@ -66,7 +66,7 @@ class RecordingView : public DiscoveryView {
   std::vector<std::string> portNames;
   std::vector<Message> messages;
   std::vector<std::string> details;  // of each message
-  std::vector<std::string> captions;
+  int found = 0;                     // times the meter was reported found
   std::vector<bool> axis;
 };
 
@@ -179,7 +179,7 @@ TEST_P(ScanFinds, MeterAtTheExpectedAttempt) {
   EXPECT_EQ(view.attempts, Range(1, c.attempt));
   EXPECT_EQ(clock.Sleeps(), QueryWaits(c.opened));
   EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, "KAV-5xx"}}));
-  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.found, 1);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_GT(LoggerState.PortHandle, 0);
@@ -239,7 +239,7 @@ TEST_P(ScanIdentifies, ModelFlagsAndMessage) {
   EXPECT_EQ(LoggerState.AddDecimalPoint, c.addDecimalPoint);
   EXPECT_EQ(LoggerState.DropFirstChar, c.dropFirstChar);
   EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, c.model}}));
-  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.found, 1);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_GT(LoggerState.PortHandle, 0);
@@ -265,7 +265,7 @@ TEST_F(ScanForMeterTest, NoPortsMeans511AttemptsWithoutWaits) {
   EXPECT_TRUE(clock.Sleeps().empty());
   EXPECT_EQ(view.messages, std::vector<Message>{kNotFound});
   EXPECT_EQ(view.details, std::vector<std::string>{kNoSystemPort});
-  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.found, 0);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
@@ -284,7 +284,7 @@ TEST_F(ScanForMeterTest, SilentPortIsTriedOnEachPassAndClosed) {
             std::vector<std::string>{"No meter answered on " + ports[0] +
                                      ". Check that the meter is switched on and that its cable is "
                                      "plugged into this port, then press Connect again."});
-  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.found, 0);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_EQ(LoggerState.PortHandle, kInvalidPort);
@@ -513,7 +513,7 @@ TEST_F(ScanForMeterTest, HeaderFailureStillEndsTheScan) {
   StartPorts({kMeter});
   EXPECT_THROW(Scan(), LogFileError);
   EXPECT_EQ(view.messages, (std::vector<Message>{{kIdentifying, "KAV-5xx"}}));
-  EXPECT_EQ(view.captions, std::vector<std::string>{"&Measure"});
+  EXPECT_EQ(view.found, 1);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_GT(LoggerState.PortHandle, 0);
@@ -563,7 +563,7 @@ TEST_F(RefusedPorts, WarningNamesEachRefusedPortOnceAndTheGroupToJoin) {
   EXPECT_EQ(details.rfind(ports[2], missing), std::string::npos) << details;
   EXPECT_NE(details.find("\n\nNo meter answered on " + ports[2] + ". ", missing), std::string::npos)
       << details;
-  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.found, 0);
   ExpectBuffersCleared();
 }
 
@@ -612,7 +612,7 @@ TEST_P(ScanCancel, EndsAtOnceAndClosesThePort) {
   EXPECT_EQ(view.attempts, Range(1, c.attempts));
   EXPECT_EQ(clock.Sleeps(), c.waits);
   EXPECT_TRUE(view.messages.empty());
-  EXPECT_TRUE(view.captions.empty());
+  EXPECT_EQ(view.found, 0);
   EXPECT_EQ(view.axis, std::vector<bool>{false});
   ExpectBuffersCleared();
   EXPECT_LE(LoggerState.PortHandle, 0);

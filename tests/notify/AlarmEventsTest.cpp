@@ -18,7 +18,7 @@ const DateTime kStart = LocalDateTime(2026, 12, 13, 9, 12, 0);
 using Kind = AlarmEvent::Kind;
 
 struct Step {
-  AlarmState state;
+  AlarmLevel state;
   double reading;
   int32_t threshold;
   std::optional<Kind> expected;
@@ -27,16 +27,16 @@ struct Step {
 // A run of samples with the thresholds 25 and 22: on, held, high turned low, cleared, off held.
 TEST(AlarmEventDecision, OneEventPerChangeOfStateNeverPerSample) {
   const std::vector<Step> steps = {
-      {AlarmState::Off, 23.0, 0, std::nullopt},  // the alarm starts off: nothing to tell
-      {AlarmState::Off, 24.9, 0, std::nullopt},
-      {AlarmState::High, 25.0, 25, Kind::AlarmHigh},
-      {AlarmState::High, 26.5, 25, std::nullopt},
-      {AlarmState::High, 30.0, 25, std::nullopt},
-      {AlarmState::Low, 21.0, 22, Kind::AlarmLow},  // straight from high to low
-      {AlarmState::Low, 20.0, 22, std::nullopt},
-      {AlarmState::Off, 23.5, 0, Kind::AlarmClear},
-      {AlarmState::Off, 23.6, 0, std::nullopt},
-      {AlarmState::High, 27.0, 25, Kind::AlarmHigh},  // a second alarm is told again
+      {AlarmLevel::None, 23.0, 0, std::nullopt},  // the alarm starts off: nothing to tell
+      {AlarmLevel::None, 24.9, 0, std::nullopt},
+      {AlarmLevel::High, 25.0, 25, Kind::AlarmHigh},
+      {AlarmLevel::High, 26.5, 25, std::nullopt},
+      {AlarmLevel::High, 30.0, 25, std::nullopt},
+      {AlarmLevel::Low, 21.0, 22, Kind::AlarmLow},  // straight from high to low
+      {AlarmLevel::Low, 20.0, 22, std::nullopt},
+      {AlarmLevel::None, 23.5, 0, Kind::AlarmClear},
+      {AlarmLevel::None, 23.6, 0, std::nullopt},
+      {AlarmLevel::High, 27.0, 25, Kind::AlarmHigh},  // a second alarm is told again
   };
   AlarmEventDecider decider;
   DateTime time = kStart;
@@ -54,11 +54,11 @@ TEST(AlarmEventDecision, OneEventPerChangeOfStateNeverPerSample) {
 
 TEST(AlarmEventDecision, AClearNamesTheThresholdThatHadBeenReached) {
   AlarmEventDecider decider;
-  decider.Sample(AlarmState::Low, 21.0, 22, kStart);
-  const std::optional<AlarmEvent> clear = decider.Sample(AlarmState::Off, 23.0, 0, kStart);
+  decider.Sample(AlarmLevel::Low, 21.0, 22, kStart);
+  const std::optional<AlarmEvent> clear = decider.Sample(AlarmLevel::None, 23.0, 0, kStart);
   ASSERT_TRUE(clear);
   EXPECT_EQ(clear->threshold, 22);
-  EXPECT_EQ(clear->cleared, AlarmState::Low);
+  EXPECT_EQ(clear->cleared, AlarmLevel::Low);
   EXPECT_EQ(NotificationSummary(*clear),
             "Temperature alarm cleared: 23 (low threshold 22) at 09:12:00");
 }
@@ -121,7 +121,7 @@ struct TextCase {
   const char* line;
 };
 
-AlarmEvent Made(Kind kind, double reading, int32_t threshold, AlarmState cleared = AlarmState::Off,
+AlarmEvent Made(Kind kind, double reading, int32_t threshold, AlarmLevel cleared = AlarmLevel::None,
                 const char* port = "") {
   AlarmEvent event;
   event.kind = kind;
@@ -144,14 +144,14 @@ TEST(AlarmEventWords, SummaryBodyAndEventsLineOfEachKind) {
       {Made(Kind::AlarmLow, -3.25, -2), "Temperature LOW: -3.25 (low threshold -2) at 09:12:05",
        "The temperature -3.25 has reached the low alarm threshold -2",
        "2026-12-13 09:12:05\tALARM-LOW\treading=-3.25 threshold=-2\n"},
-      {Made(Kind::AlarmClear, 24.1, 25, AlarmState::High),
+      {Made(Kind::AlarmClear, 24.1, 25, AlarmLevel::High),
        "Temperature alarm cleared: 24.1 (high threshold 25) at 09:12:05",
        "The temperature 24.1 is back inside the alarm thresholds",
        "2026-12-13 09:12:05\tALARM-CLEAR\treading=24.1 high=25\n"},
       {Made(Kind::MeterSilent, 0, 0), "Meter not answering since 09:10:50",
        "The meter has not answered since 2026-12-13 09:10:50",
        "2026-12-13 09:12:05\tMETER-SILENT\tsince=2026-12-13T09:10:50\n"},
-      {Made(Kind::MeterGone, 0, 0, AlarmState::Off, "/dev/ttyUSB0"),
+      {Made(Kind::MeterGone, 0, 0, AlarmLevel::None, "/dev/ttyUSB0"),
        "Meter disconnected since 09:10:50", "The meter's port /dev/ttyUSB0 has been gone",
        "2026-12-13 09:12:05\tMETER-GONE\tsince=2026-12-13T09:10:50 port=/dev/ttyUSB0\n"},
       {Made(Kind::MeterBack, 0, 0), "Meter answering again at 09:12:05",

@@ -41,7 +41,7 @@ TEST(EventsFileAppend, EachEventALineAfterWhatIsThere) {
   const DateTime t = LocalDateTime(2026, 12, 13, 2, 30, 0);
   AlarmEvent clear = High(t + 60.0 / 86400.0, 24.5);
   clear.kind = AlarmEvent::Kind::AlarmClear;
-  clear.cleared = AlarmState::High;
+  clear.cleared = AlarmLevel::High;
   EXPECT_EQ(AppendEvent("qez1.events.txt", High(t, 25.5)), "");
   EXPECT_EQ(AppendEvent("qez1.events.txt", clear), "");
   EXPECT_EQ(ReadFile(dir.File("qez1.events.txt")),

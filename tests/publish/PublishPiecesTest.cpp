@@ -53,14 +53,14 @@ TEST(ReadingPayload, IsTheReadingAsJsonWithLocalTimeAndItsOffset) {
   const struct {
     std::string reading;
     double value;
-    PublishedAlarm alarm;
+    AlarmLevel alarm;
     const char* alarmJson;
     const char* valueJson;
   } cases[] = {
-      {"+0025.5", 25.5, PublishedAlarm::High, R"("alarm":"high")", R"("value":25.5)"},
-      {"-0003.0", -3.0, PublishedAlarm::Low, R"("alarm":"low")", R"("value":-3)"},
-      {" ERR", std::nan(""), PublishedAlarm::None, R"("alarm":null)", R"("value":null)"},
-      {"+9999999", std::numeric_limits<double>::infinity(), PublishedAlarm::None, R"("alarm":null)",
+      {"+0025.5", 25.5, AlarmLevel::High, R"("alarm":"high")", R"("value":25.5)"},
+      {"-0003.0", -3.0, AlarmLevel::Low, R"("alarm":"low")", R"("value":-3)"},
+      {" ERR", std::nan(""), AlarmLevel::None, R"("alarm":null)", R"("value":null)"},
+      {"+9999999", std::numeric_limits<double>::infinity(), AlarmLevel::None, R"("alarm":null)",
        R"("value":null)"},
   };
   for (const auto& c : cases) {

@@ -33,14 +33,16 @@ class Commands : public LoggerFixture {
 
 TEST_F(Commands, ConnectWithoutAMeterWarnsAndKeepsTheCaption) {
   std::memset(LoggerState.ReplyBuffer, 'x', sizeof LoggerState.ReplyBuffer);
-  for (const char* caption : {"&Connect", "&Połącz"}) {
+  for (const CaptionLanguage language : {CaptionLanguage::English, CaptionLanguage::Polish}) {
     dialogs.shown.clear();
-    form->OpenComm->setText(QString::fromUtf8(caption));
+    form->SetCaptionLanguage(language);
+    const QString caption = form->OpenComm->text();
     form->OpenComm->click();
-    ASSERT_EQ(dialogs.shown.size(), 1u) << caption;
+    ASSERT_EQ(dialogs.shown.size(), 1u) << caption.toStdString();
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Warning !"));
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Device not responding "));
-    EXPECT_EQ(form->OpenComm->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(form->OpenComm->text(), caption);
+    EXPECT_EQ(form->State(), MeasurementState::Idle);
     // The path named does not exist, and the warning says so.
     EXPECT_EQ(dialogs.shown[0].details,
               QStringLiteral("/nonexistent/port does not exist: the meter's adapter may be "
@@ -135,7 +137,8 @@ TEST_F(Commands, ScanProgressShowsThePortAndThePass) {
 
 // The same, one attempt at a time, on the box itself.
 TEST_F(Commands, ScanProgressLabelAndBarForEachAttempt) {
-  TScanProgress progress(form.get(), form->OpenComm, form->Chart(), form->Dialogs(), TheClock());
+  TScanProgress progress(
+      form.get(), [] {}, form->Chart(), form->Dialogs(), TheClock());
   auto* box = form->findChild<QProgressDialog*>();
   ASSERT_NE(box, nullptr);
   const struct {
@@ -211,15 +214,19 @@ TEST_F(Commands, EndingDuringTheScanWaitsForItToSettle) {
 }
 
 TEST_F(Commands, MeasureWithoutAPortWarnsInPolish) {
-  for (const char* caption : {"&Measure", "&Mierz"}) {
+  // A meter found, whose port is no longer open.
+  ASSERT_TRUE(form->Session().BeginScan() && form->Session().MeterFound());
+  for (const CaptionLanguage language : {CaptionLanguage::English, CaptionLanguage::Polish}) {
     dialogs.shown.clear();
-    form->OpenComm->setText(QString::fromUtf8(caption));
+    form->SetCaptionLanguage(language);
+    const QString caption = form->OpenComm->text();
     form->OpenComm->click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Uwaga !"));
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Niewłaściwa nazwa portu lub jest on aktywny "));
-    EXPECT_EQ(form->OpenComm->text(), QString::fromUtf8(caption));
+    EXPECT_EQ(form->OpenComm->text(), caption);
+    EXPECT_EQ(form->State(), MeasurementState::Found);
     EXPECT_EQ(form->Worker(), nullptr);
   }
 }

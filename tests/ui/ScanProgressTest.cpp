@@ -1,9 +1,8 @@
 // The scan's progress box on its own parts, with no main window: a parent widget, the
-// connection button, a chart and the dialogs.
+// word of a meter found, a chart and the dialogs.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
-#include <QPushButton>
 #include <QWidget>
 
 #include "tests/support/FakeClock.h"
@@ -21,12 +20,12 @@ class ScanProgressParts : public testing::Test {
   }
 
   QWidget window;
-  QPushButton* button = new QPushButton(QStringLiteral("&Connect"), &window);
+  int found = 0;
   QCustomPlot* plot = new QCustomPlot(&window);
   TemperatureChart chart;
   ScriptedDialogs dialogs;
   FakeClock clock;
-  TScanProgress progress{&window, button, chart, dialogs, clock};
+  TScanProgress progress{&window, [this] { ++found; }, chart, dialogs, clock};
   QProgressDialog* box = nullptr;
 };
 
@@ -42,8 +41,8 @@ TEST_F(ScanProgressParts, DrivesOnlyWhatItIsGiven) {
   EXPECT_EQ(box->maximum(), 4);
   EXPECT_TRUE(box->isVisible());
 
-  progress.SetConnectionCaption("&Measure");
-  EXPECT_EQ(button->text(), QStringLiteral("&Measure"));
+  progress.MeterFound();
+  EXPECT_EQ(found, 1);
 
   ASSERT_TRUE(chart.BottomAutomatic());
   progress.SetTimeAxisAutomatic(false);

@@ -1,0 +1,14 @@
+// File, Saving as: the log copied under a name the user picks, and recorded into from then on.
+#include <QFile>
+#include <QFileDialog>
+
+#include "core/CurrentLog.h"
+#include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
+
+void TForm1::Zapisz1Click(QObject* /*sender*/) {
+  const QString name = dialogs_.ChooseFile(*SaveDialog1);
+  if (name.isEmpty()) return;
+  SaveLogAs(QFile::encodeName(name).toStdString());
+  ShowLogInCaption();
+}
