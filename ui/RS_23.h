@@ -31,6 +31,7 @@ class QFileDialog;
 class QPrinter;
 class QSocketNotifier;
 class TScanProgress;
+class ThresholdFollower;
 class UserDialogs;
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
@@ -147,6 +148,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   UserDialogs& dialogs_;
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
+  std::unique_ptr<ThresholdFollower> thresholdFollower_;  // the chart's lines, the alarm's fields
   std::unique_ptr<TSamplePresenter> presenter_;
   AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
   AlarmSound* alarmSound_ = nullptr;

@@ -290,8 +290,12 @@ std::vector<TimeGap> TemperatureChart::Gaps() const {
   return FindGaps(keys, series_->GapThreshold());
 }
 
-void TemperatureChart::FollowThresholds(QCheckBox* alarmOn, QLineEdit* high, QLineEdit* low) {
-  thresholds_ = std::make_unique<ThresholdLines>(plot_, alarmOn, high, low);
+void TemperatureChart::AddThresholdLines(const QColor& highColour, const QColor& lowColour) {
+  thresholds_ = std::make_unique<ThresholdLines>(plot_, highColour, lowColour);
+}
+
+void TemperatureChart::ShowThresholds(bool on, int32_t high, int32_t low) {
+  if (thresholds_) thresholds_->Show(on, high, low);
 }
 
 void TemperatureChart::ScaleAxes() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,8 +25,6 @@ class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
 class QColor;
-class QCheckBox;
-class QLineEdit;
 class DayNamingTicker;
 class ThresholdLines;
 
@@ -127,8 +126,10 @@ class TemperatureChart {
   // Where the line is broken for time: computed afresh from every point.
   std::vector<TimeGap> Gaps() const;
 
-  // Shows the alarm's thresholds as lines while `alarmOn` is checked, following the fields.
-  void FollowThresholds(QCheckBox* alarmOn, QLineEdit* high, QLineEdit* low);
+  // The alarm's thresholds as dashed lines in these colours, hidden until shown. Called once.
+  void AddThresholdLines(const QColor& highColour, const QColor& lowColour);
+  // Shows the threshold lines at `high` and `low` while `on`, hides them otherwise.
+  void ShowThresholds(bool on, int32_t high, int32_t low);
   const ThresholdLines* Thresholds() const { return thresholds_.get(); }
 
   // Rescales what scales itself and asks for a repaint at the next turn of the event loop.

@@ -1,38 +1,29 @@
-// The alarm's thresholds on the chart: with the alarm on, a thin dashed line at the high
-// threshold in the alarm's red and one at the low threshold in its blue; none with the alarm
-// off. They follow the switch and the fields as they change. A field that holds no whole
-// number leaves its line at the field's last good value, as the alarm goes on with it.
+// The alarm's thresholds on the chart: a thin dashed line at the high threshold and one at the
+// low threshold, in the colours they are given, shown while the alarm is on and hidden while it
+// is off. What the thresholds are is told them; they read no field.
 #pragma once
 
-#include <QMetaObject>
+#include <QColor>
 #include <cstdint>
-#include <vector>
 
-class QCheckBox;
 class QCustomPlot;
 class QCPItemStraightLine;
-class QLineEdit;
 
 class ThresholdLines {
  public:
-  ThresholdLines(QCustomPlot* plot, QCheckBox* alarmOn, QLineEdit* high, QLineEdit* low);
-  ~ThresholdLines();
+  // Both lines hidden until shown.
+  ThresholdLines(QCustomPlot* plot, const QColor& highColour, const QColor& lowColour);
   ThresholdLines(const ThresholdLines&) = delete;
   ThresholdLines& operator=(const ThresholdLines&) = delete;
+
+  // Places the lines across the whole time axis at `high` and `low`, visible while `on`.
+  void Show(bool on, int32_t high, int32_t low);
 
   QCPItemStraightLine* High() const { return high_; }
   QCPItemStraightLine* Low() const { return low_; }
 
  private:
-  void Update();
-
   QCustomPlot* plot_;
-  QCheckBox* alarmOn_;
-  QLineEdit* highField_;
-  QLineEdit* lowField_;
   QCPItemStraightLine* high_;
   QCPItemStraightLine* low_;
-  int32_t highValue_ = 0;
-  int32_t lowValue_ = 0;
-  std::vector<QMetaObject::Connection> connections_;
 };
