@@ -37,13 +37,13 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/ChartExport.h"
+#include "chart/ChartExport.h"
 #include "ui/ChartMenu.h"
-#include "ui/ChartNavigation.h"
-#include "ui/CsvExportJob.h"
-#include "ui/CsvText.h"
+#include "chart/ChartNavigation.h"
+#include "chart/CsvExportJob.h"
+#include "chart/CsvText.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 namespace {
 

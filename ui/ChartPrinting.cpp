@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "files/PosixFile.h"
-#include "ui/ExportFile.h"
+#include "chart/ExportFile.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 

@@ -12,10 +12,10 @@
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
-#include "ui/ChartBatch.h"
-#include "ui/LineGaps.h"
+#include "chart/ChartBatch.h"
+#include "chart/LineGaps.h"
 #include "ui/RS_23.h"
-#include "ui/ReplayProgress.h"
+#include "chart/ReplayProgress.h"
 #include "ui/UserDialogs.h"
 
 namespace {

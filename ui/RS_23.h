@@ -13,7 +13,7 @@
 #include "core/IntervalFields.h"
 #include "publish/CommandLineBroker.h"
 #include "ui/SamplePresenter.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;

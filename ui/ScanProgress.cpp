@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "ui/ScanProgressStep.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 #include "ui/UserDialogs.h"
 
 namespace {

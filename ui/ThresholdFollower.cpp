@@ -6,7 +6,7 @@
 
 #include "ui/AlarmLevel.h"
 #include "ui/ColorBox.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 ThresholdFollower::ThresholdFollower(TemperatureChart& chart, QCheckBox* alarmOn, QLineEdit* high,
                                      QLineEdit* low)

@@ -21,7 +21,7 @@
 #include "tests/support/LoggerFixture.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 // Failures show texts as their UTF-8 bytes, escaped, rather than as a list of 16-bit units.
 static void PrintTo(const QString& text, std::ostream* os) {

@@ -24,9 +24,9 @@
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
-#include "ui/ChartExport.h"
-#include "ui/CsvExportJob.h"
-#include "ui/CsvText.h"
+#include "chart/ChartExport.h"
+#include "chart/CsvExportJob.h"
+#include "chart/CsvText.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "files/LocaleFormats.h"
 #include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
-#include "ui/ThresholdLines.h"
+#include "chart/TemperatureChart.h"
+#include "chart/ThresholdLines.h"
 
 namespace {
 

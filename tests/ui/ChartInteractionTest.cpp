@@ -21,8 +21,8 @@
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
 #include "ui/ChartMenu.h"
-#include "ui/ChartNavigation.h"
-#include "ui/ChartReadout.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartReadout.h"
 #include "ui/RS_23.h"
 
 namespace {

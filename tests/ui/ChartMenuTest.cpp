@@ -38,7 +38,7 @@
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/WholeFile.h"
-#include "ui/ChartExport.h"
+#include "chart/ChartExport.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/LineEnvelope.h"
+#include "chart/LineEnvelope.h"
 
 namespace {
 

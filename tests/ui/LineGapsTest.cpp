@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/LineGaps.h"
+#include "chart/LineGaps.h"
 
 namespace {
 

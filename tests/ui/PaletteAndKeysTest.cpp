@@ -14,7 +14,7 @@
 
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
-#include "ui/ChartExport.h"
+#include "chart/ChartExport.h"
 #include "ui/DisplayColours.h"
 #include "ui/RS_23.h"
 

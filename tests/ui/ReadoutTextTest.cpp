@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/ReadoutText.h"
+#include "chart/ReadoutText.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/WholeFile.h"
 #include "ui/RS_23.h"
-#include "ui/ReplayProgress.h"
+#include "chart/ReplayProgress.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/IntegerText.h"
 #include "core/LoggerState.h"
 #include "ui/SamplePresenter.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 namespace {
 

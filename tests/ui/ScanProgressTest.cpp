@@ -9,7 +9,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ScanProgress.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "files/LocaleFormats.h"
 #include "tests/support/ScopedLocale.h"
-#include "ui/DayNamingTicker.h"
-#include "ui/TemperatureChart.h"
-#include "ui/TimeTickLabels.h"
+#include "chart/DayNamingTicker.h"
+#include "chart/TemperatureChart.h"
+#include "chart/TimeTickLabels.h"
 
 namespace {
 

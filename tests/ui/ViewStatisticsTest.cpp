@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ViewStatistics.h"
+#include "chart/ViewStatistics.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The temperature chart on QCustomPlot.
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 #include <qcustomplot.h>
 
@@ -8,11 +8,11 @@
 #include <limits>
 #include <utility>
 
-#include "ui/ChartPaper.h"
-#include "ui/ChartSharpness.h"
-#include "ui/DayNamingTicker.h"
-#include "ui/GappedGraph.h"
-#include "ui/ThresholdLines.h"
+#include "chart/ChartPaper.h"
+#include "chart/ChartSharpness.h"
+#include "chart/DayNamingTicker.h"
+#include "chart/GappedGraph.h"
+#include "chart/ThresholdLines.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The chart drawn at its screen's resolution.
-#include "ui/ChartSharpness.h"
+#include "chart/ChartSharpness.h"
 
 #include <qcustomplot.h>
 

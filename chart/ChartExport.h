@@ -1,15 +1,15 @@
 // The chart taken out of the program: as a picture (PNG, SVG or PDF, drawn as it is shown),
 // on the clipboard, and its points in view as CSV that spreadsheets and pandas read without
-// options. Every file is written whole or not at all (ui/ExportFile.h): a failure leaves an
+// options. Every file is written whole or not at all (chart/ExportFile.h): a failure leaves an
 // earlier file as it was and throws std::runtime_error saying what failed and what to do.
 #pragma once
 
 #include <QString>
 #include <vector>
 
-#include "ui/CsvText.h"
-#include "ui/ReplayProgress.h"
-#include "ui/TemperatureChart.h"
+#include "chart/CsvText.h"
+#include "chart/ReplayProgress.h"
+#include "chart/TemperatureChart.h"
 
 class QCustomPlot;
 class QWidget;
@@ -31,7 +31,7 @@ CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero = 
 // The points the chart's view shows, as the CSV export takes them, with their dates.
 CsvPoints CsvPointsInView(const TemperatureChart& chart);
 
-// The points as CSV (ui/CsvText.h says how each line is written).
+// The points as CSV (chart/CsvText.h says how each line is written).
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points);
 
 // Writes `points` to `name` as CSV on a thread of its own while the window's events go on

@@ -1,5 +1,5 @@
 // Gaps in time on the temperature line.
-#include "ui/LineGaps.h"
+#include "chart/LineGaps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The reduced copy of the temperature line and the pyramid of extremes it is made from.
-#include "ui/LineEnvelope.h"
+#include "chart/LineEnvelope.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The alarm's threshold lines on the chart.
-#include "ui/ThresholdLines.h"
+#include "chart/ThresholdLines.h"
 
 #include <qcustomplot.h>
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <optional>
 
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 class QCPItemLine;
 class QCPItemText;

@@ -1,5 +1,5 @@
 // The CSV export's thread.
-#include "ui/CsvExportJob.h"
+#include "chart/CsvExportJob.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "files/PosixFile.h"
-#include "ui/ExportFile.h"
+#include "chart/ExportFile.h"
 
 CsvExportJob::CsvExportJob(std::string path, CsvPoints points)
     : path_(std::move(path)), points_(std::move(points)) {

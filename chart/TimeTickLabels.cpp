@@ -1,5 +1,5 @@
 // Tick labels that name the day where it changes.
-#include "ui/TimeTickLabels.h"
+#include "chart/TimeTickLabels.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // Points gathered for the temperature chart.
-#include "ui/ChartBatch.h"
+#include "chart/ChartBatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The chart's light look.
-#include "ui/ChartPaper.h"
+#include "chart/ChartPaper.h"
 
 #include <qcustomplot.h>
 

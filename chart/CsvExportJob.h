@@ -12,7 +12,7 @@
 
 #include "core/WakeChannel.h"
 #include "files/WholeFileReplace.h"
-#include "ui/CsvText.h"
+#include "chart/CsvText.h"
 
 class CsvExportJob {
  public:

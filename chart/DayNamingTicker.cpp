@@ -1,9 +1,9 @@
 // The time axis' ticker.
-#include "ui/DayNamingTicker.h"
+#include "chart/DayNamingTicker.h"
 
 #include "files/LocaleFormats.h"
-#include "ui/TemperatureChart.h"
-#include "ui/TimeTickLabels.h"
+#include "chart/TemperatureChart.h"
+#include "chart/TimeTickLabels.h"
 
 DayNamingTicker::DayNamingTicker() {
   // The keys are local time read as UTC: placing ticks in UTC puts whole days at midnight.

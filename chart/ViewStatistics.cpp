@@ -1,5 +1,5 @@
 // The figures of the points in the chart's view.
-#include "ui/ViewStatistics.h"
+#include "chart/ViewStatistics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The hover read-out and the two-click measurement on the chart.
-#include "ui/ChartReadout.h"
+#include "chart/ChartReadout.h"
 
 #include <qcustomplot.h>
 
@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <cmath>
 
-#include "ui/ReadoutText.h"
+#include "chart/ReadoutText.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "base/DateTime.h"
-#include "ui/ChartBatch.h"
-#include "ui/GappedGraph.h"
-#include "ui/LineEnvelope.h"
-#include "ui/LineGaps.h"
+#include "chart/ChartBatch.h"
+#include "chart/GappedGraph.h"
+#include "chart/LineEnvelope.h"
+#include "chart/LineGaps.h"
 
 class QCustomPlot;
 class QCPGraph;

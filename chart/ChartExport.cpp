@@ -1,5 +1,5 @@
 // The chart as a picture, on the clipboard and as CSV.
-#include "ui/ChartExport.h"
+#include "chart/ChartExport.h"
 
 #include <qcustomplot.h>
 
@@ -17,8 +17,8 @@
 #include <utility>
 
 #include "files/PosixFile.h"
-#include "ui/CsvExportJob.h"
-#include "ui/ExportFile.h"
+#include "chart/CsvExportJob.h"
+#include "chart/ExportFile.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Zoom and pan on the chart, from the mouse and the keys.
-#include "ui/ChartNavigation.h"
+#include "chart/ChartNavigation.h"
 
 #include <qcustomplot.h>
 
@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The temperature series with its gaps in time.
-#include "ui/GappedGraph.h"
+#include "chart/GappedGraph.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/LineGaps.h"
+#include "chart/LineGaps.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // CSV lines of chart points, without Qt.
-#include "ui/CsvText.h"
+#include "chart/CsvText.h"
 
 #include <algorithm>
 #include <charconv>

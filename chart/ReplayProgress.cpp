@@ -1,5 +1,5 @@
 // Progress and cancel of a log replay.
-#include "ui/ReplayProgress.h"
+#include "chart/ReplayProgress.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Exports replaced whole or not at all, and their failures worded for the user.
-#include "ui/ExportFile.h"
+#include "chart/ExportFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
 // The read-out's texts.
-#include "ui/ReadoutText.h"
+#include "chart/ReadoutText.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
 #include "files/LocaleFormats.h"
-#include "ui/ViewStatistics.h"
+#include "chart/ViewStatistics.h"
 
 namespace {
 
