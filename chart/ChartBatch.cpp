@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "chart/TemperatureChart.h"
+#include "chart/ChartKeys.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include <string_view>
 #include <utility>
 
-#include "files/PosixFile.h"
 #include "chart/CsvExportJob.h"
 #include "chart/ExportFile.h"
+#include "chart/TemperatureChart.h"
+#include "files/PosixFile.h"
 
 namespace {
 

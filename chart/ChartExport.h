@@ -7,11 +7,12 @@
 #include <QString>
 #include <vector>
 
+#include "chart/ChartKeys.h"
 #include "chart/CsvText.h"
 #include "chart/ReplayProgress.h"
-#include "chart/TemperatureChart.h"
 
 class QCustomPlot;
+class TemperatureChart;
 class QWidget;
 
 // The picture's kind by the name's extension, or by the dialog's filter when the name has

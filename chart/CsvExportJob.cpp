@@ -6,8 +6,8 @@
 #include <ctime>
 #include <utility>
 
-#include "files/PosixFile.h"
 #include "chart/ExportFile.h"
+#include "files/PosixFile.h"
 
 CsvExportJob::CsvExportJob(std::string path, CsvPoints points)
     : path_(std::move(path)), points_(std::move(points)) {

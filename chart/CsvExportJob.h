@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "chart/CsvText.h"
 #include "core/WakeChannel.h"
 #include "files/WholeFileReplace.h"
-#include "chart/CsvText.h"
 
 class CsvExportJob {
  public:

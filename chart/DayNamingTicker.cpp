@@ -1,9 +1,9 @@
 // The time axis' ticker.
 #include "chart/DayNamingTicker.h"
 
-#include "files/LocaleFormats.h"
-#include "chart/TemperatureChart.h"
+#include "chart/ChartKeys.h"
 #include "chart/TimeTickLabels.h"
+#include "files/LocaleFormats.h"
 
 DayNamingTicker::DayNamingTicker() {
   // The keys are local time read as UTC: placing ticks in UTC puts whole days at midnight.

@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "files/LocaleFormats.h"
 #include "chart/ViewStatistics.h"
+#include "files/LocaleFormats.h"
 
 namespace {
 

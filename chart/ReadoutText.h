@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "chart/TemperatureChart.h"
+#include "chart/ChartKeys.h"
 
 // "12/13/26 14:05:09" and the value on a second line; a point that is no temperature shows the
 // reading's own text. `dayZero` is added to the point's date (a replayed log's first day).

@@ -34,10 +34,6 @@ double PlottedValue(double y) {
 
 }  // namespace
 
-double KeyFromDateTime(DateTime value) { return (value - kUnixEpochDateTime) * 86400.0; }
-
-DateTime DateTimeFromKey(double key) { return key / 86400.0 + kUnixEpochDateTime; }
-
 TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   PutChartOnPaper(*plot_);
   new ChartSharpness(*plot_);

@@ -17,6 +17,7 @@
 
 #include "base/DateTime.h"
 #include "chart/ChartBatch.h"
+#include "chart/ChartKeys.h"
 #include "chart/GappedGraph.h"
 #include "chart/LineEnvelope.h"
 #include "chart/LineGaps.h"
@@ -32,18 +33,6 @@ class ThresholdLines;
 class AxisError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// Chart keys: seconds since 1970-01-01 reading the local date-time as if it were UTC, so the
-// date-time ticker shows local wall-clock time.
-double KeyFromDateTime(DateTime value);
-DateTime DateTimeFromKey(double key);
-
-// A point as the chart holds it; a point that is no temperature keeps its reading's text.
-struct ChartPoint {
-  DateTime x = 0.0;
-  double y = 0.0;
-  QString text;
 };
 
 class TemperatureChart {

@@ -11,8 +11,8 @@
 
 #include "chart/ChartExport.h"
 #include "chart/TemperatureChart.h"
-#include "ui/UserDialogs.h"
 #include "chart/ViewStatistics.h"
+#include "ui/UserDialogs.h"
 
 namespace {
 

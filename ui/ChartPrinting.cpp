@@ -10,8 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "files/PosixFile.h"
 #include "chart/ExportFile.h"
+#include "files/PosixFile.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 

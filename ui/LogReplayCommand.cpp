@@ -8,14 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "chart/ChartBatch.h"
+#include "chart/LineGaps.h"
+#include "chart/ReplayProgress.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
-#include "chart/ChartBatch.h"
-#include "chart/LineGaps.h"
 #include "ui/RS_23.h"
-#include "chart/ReplayProgress.h"
 #include "ui/UserDialogs.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-#include "ui/ScanProgressStep.h"
 #include "chart/TemperatureChart.h"
+#include "ui/ScanProgressStep.h"
 #include "ui/UserDialogs.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "chart/TemperatureChart.h"
 #include "ui/AlarmLevel.h"
 #include "ui/ColorBox.h"
-#include "chart/TemperatureChart.h"
 
 ThresholdFollower::ThresholdFollower(TemperatureChart& chart, QCheckBox* alarmOn, QLineEdit* high,
                                      QLineEdit* low)

@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartExport.h"
+#include "chart/CsvExportJob.h"
+#include "chart/CsvText.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
-#include "chart/ChartExport.h"
-#include "chart/CsvExportJob.h"
-#include "chart/CsvText.h"
 
 namespace {
 

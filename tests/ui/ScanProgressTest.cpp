@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "chart/TemperatureChart.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ScanProgress.h"
-#include "chart/TemperatureChart.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "files/LocaleFormats.h"
-#include "tests/support/ScopedLocale.h"
 #include "chart/DayNamingTicker.h"
 #include "chart/TemperatureChart.h"
 #include "chart/TimeTickLabels.h"
+#include "files/LocaleFormats.h"
+#include "tests/support/ScopedLocale.h"
 
 namespace {
 
