@@ -80,6 +80,11 @@ void LineEnvelope::Clear() {
   viewValid_ = false;
 }
 
+void LineEnvelope::SetGapValue(qsizetype index, double nan) {
+  if (!std::isnan(nan) || !IsGap((points_->constBegin() + index)->value)) return;
+  (points_->begin() + index)->value = nan;
+}
+
 double LineEnvelope::SliceWidth(double lower, double upper, int pixels) {
   return (upper - lower) / std::max(pixels, kFewestPixels) / kSlicesPerPixel;
 }

@@ -43,6 +43,9 @@ class LineEnvelope {
   void Add(double key, double value);
   void Add(QVector<QCPGraphData> batch, bool sorted);
   void Clear();
+  // Gives the gap at `index` another NaN (one that carries its reading's text, PointText.h).
+  // It stays a gap, so neither the pyramid nor the reduced copy changes.
+  void SetGapValue(qsizetype index, double nan);
 
   // Whether any point is a gap.
   bool HasGaps() const { return !gapsAt_.empty(); }

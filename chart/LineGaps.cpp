@@ -27,16 +27,20 @@ double ReplayGapThreshold(double medianStep) {
   return std::max(kReplaySteps * medianStep, kShortestReplayGap);
 }
 
-double MedianStep(const std::vector<double>& keys) {
-  if (keys.size() < 2) return 0.0;
-  const std::size_t steps = keys.size() - 1;
+double MedianStep(std::size_t count, const std::function<double(std::size_t index)>& keyAt) {
+  if (count < 2) return 0.0;
+  const std::size_t steps = count - 1;
   const std::size_t stride = std::max<std::size_t>(1, steps / kMedianSample);
   std::vector<double> sample;
   sample.reserve(steps / stride + 1);
-  for (std::size_t i = 0; i < steps; i += stride) sample.push_back(keys[i + 1] - keys[i]);
+  for (std::size_t i = 0; i < steps; i += stride) sample.push_back(keyAt(i + 1) - keyAt(i));
   auto middle = sample.begin() + static_cast<std::ptrdiff_t>(sample.size() / 2);
   std::nth_element(sample.begin(), middle, sample.end());
   return *middle;
+}
+
+double MedianStep(const std::vector<double>& keys) {
+  return MedianStep(keys.size(), [&keys](std::size_t index) { return keys[index]; });
 }
 
 std::vector<TimeGap> FindGaps(const std::vector<double>& keys, double threshold) {

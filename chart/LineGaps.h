@@ -5,6 +5,8 @@
 
 #include <QPointF>
 #include <QVector>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 // A step of time between two neighbouring points, in chart keys (seconds).
@@ -22,9 +24,11 @@ double LiveGapThreshold(int pauseMs);
 // than some seconds, so that a jittery fast log is not cut to pieces.
 double ReplayGapThreshold(double medianStep);
 
-// The median of the steps between neighbouring keys (ascending). On a long log it is taken
-// from evenly spread steps, so that it costs little next to reading the log. 0 with fewer
-// than two keys.
+// The median of the steps between neighbouring keys, the `count` keys given by `keyAt` in
+// ascending order: a log's usual step, for a replay and for its gaps alike. On a long log it
+// is taken from evenly spread steps, so that it costs little next to reading the log. 0 with
+// fewer than two keys.
+double MedianStep(std::size_t count, const std::function<double(std::size_t index)>& keyAt);
 double MedianStep(const std::vector<double>& keys);
 
 // The steps longer than `threshold` between neighbouring keys (ascending). None when the

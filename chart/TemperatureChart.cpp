@@ -27,11 +27,6 @@ class MinimumStepTicker : public QCPAxisTicker {
 // The share of the plot height the values span, centred: 5 % to 95 %.
 constexpr double kValueSpan = 0.90;
 
-// The value of a point that is no temperature: QCustomPlot breaks the line at a NaN.
-double PlottedValue(double y) {
-  return std::isfinite(y) ? y : std::numeric_limits<double>::quiet_NaN();
-}
-
 }  // namespace
 
 TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
@@ -62,7 +57,7 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   series_->setLineStyle(QCPGraph::lsLine);
   series_->setScatterStyle(QCPScatterStyle::ssNone);
   series_->setAdaptiveSampling(true);
-  series_->setData(line_.Points());
+  series_->setData(points_.Line().Points());
   QObject::connect(plot_, &QCustomPlot::beforeReplot, plot_, [this] { PrepareToDraw(); });
 }
 
@@ -71,16 +66,17 @@ void TemperatureChart::PrepareToDraw() {
   const QCPAxisRect* rect = plot_->axisRect();
   const int pixels = plot_->viewport().width() - (rect->outerRect().width() - rect->width());
   const QCPRange view = plot_->xAxis->range();
-  const QSharedPointer<QCPGraphDataContainer> shown = line_.ForView(view.lower, view.upper, pixels);
+  LineEnvelope& line = points_.Line();
+  const QSharedPointer<QCPGraphDataContainer> shown = line.ForView(view.lower, view.upper, pixels);
   // QCustomPlot's own sampling folds the points of each pixel into their extremes and passes
   // over a NaN among them, joining the points on either side. The reduced copy has thinned
   // the line already and keeps every gap, so that sampling is left to lines without any.
-  series_->setAdaptiveSampling(!line_.HasGaps());
+  series_->setAdaptiveSampling(!line.HasGaps());
   if (series_->data() == shown) return;
   series_->setData(shown);
   // A reduced line has several points to a pixel: smoothing its edges shows nothing but
   // triples the cost of drawing it.
-  series_->setAntialiased(shown == line_.Points());
+  series_->setAntialiased(shown == line.Points());
 }
 
 TemperatureChart::~TemperatureChart() = default;
@@ -149,10 +145,7 @@ void TemperatureChart::SetBottomAutomatic(bool on) {
   if (on) Refresh();
 }
 
-void TemperatureChart::AddPoint(DateTime x, double y) {
-  line_.Add(KeyFromDateTime(x), PlottedValue(y));
-  ExtendValueRange(y);
-}
+void TemperatureChart::AddPoint(DateTime x, double y) { points_.Add(KeyFromDateTime(x), y); }
 
 void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vector<double>& ys) {
   const std::size_t count = std::min(xs.size(), ys.size());
@@ -162,39 +155,20 @@ void TemperatureChart::AddPoints(const std::vector<double>& xs, const std::vecto
   AddPoints(std::move(batch));
 }
 
-void TemperatureChart::AddPoints(ChartBatch batch) {
-  if (batch.haveValues_) {
-    ExtendValueRange(batch.minValue_);
-    ExtendValueRange(batch.maxValue_);
-  }
-  line_.Add(std::move(batch.points_), batch.sorted_);
-}
-
-void TemperatureChart::ExtendValueRange(double y) {
-  if (!std::isfinite(y)) return;
-  if (!haveValues_) {
-    minValue_ = maxValue_ = y;
-    haveValues_ = true;
-    return;
-  }
-  minValue_ = std::min(minValue_, y);
-  maxValue_ = std::max(maxValue_, y);
-}
+void TemperatureChart::AddPoints(ChartBatch batch) { points_.Add(std::move(batch)); }
 
 void TemperatureChart::Clear() {
-  line_.Clear();
-  gapTexts_.clear();
-  haveValues_ = false;
+  points_.Clear();
   // A view chosen among the old points means nothing among the new ones.
   SetUserView(false);
   ShowProgramRange();
   if (cleared_) cleared_();
 }
 
-int TemperatureChart::PointCount() const { return line_.Points()->size(); }
+int TemperatureChart::PointCount() const { return points_.Size(); }
 
 void TemperatureChart::KeepGapText(DateTime x, const QString& text) {
-  gapTexts_.emplace(KeyFromDateTime(x), text);
+  points_.KeepText(KeyFromDateTime(x), text);
 }
 
 std::vector<ChartPoint> TemperatureChart::PointsInView() const {
@@ -208,53 +182,16 @@ std::vector<ChartPoint> TemperatureChart::PointsInView() const {
 void TemperatureChart::ForEachPointInView(
     const std::function<void(DateTime x, double y, const QString& text)>& take) const {
   const QCPRange view = plot_->xAxis->range();
-  const QCPGraphDataContainer& points = *line_.Points();
-  const QString none;
-  // Several gaps at one instant take their texts in the order they were kept.
-  double gapKey = std::numeric_limits<double>::quiet_NaN();
-  auto gapText = gapTexts_.end();
-  for (auto it = points.findBegin(view.lower, false); it != points.constEnd(); ++it) {
-    if (it->key > view.upper) break;
-    if (it->key < view.lower) continue;
-    const QString* text = &none;
-    if (std::isnan(it->value)) {
-      if (it->key != gapKey) {
-        gapKey = it->key;
-        gapText = gapTexts_.find(gapKey);
-      }
-      if (gapText != gapTexts_.end() && gapText->first == gapKey) {
-        text = &gapText->second;
-        ++gapText;
-      }
-    }
-    take(DateTimeFromKey(it->key), it->value, *text);
-  }
+  points_.Walk(points_.Between(view.lower, view.upper), take);
 }
 
 std::optional<ChartPoint> TemperatureChart::NearestPoint(DateTime x) const {
-  const QCPGraphDataContainer& points = *line_.Points();
-  if (points.isEmpty()) return std::nullopt;
-  const double key = KeyFromDateTime(x);
-  auto after = points.findBegin(key, false);
-  if (after == points.constEnd()) return PointAt(after - 1);
-  if (after != points.constBegin() && key - (after - 1)->key <= after->key - key) --after;
-  return PointAt(after);
-}
-
-ChartPoint TemperatureChart::PointAt(QCPGraphDataContainer::const_iterator it) const {
-  ChartPoint point{DateTimeFromKey(it->key), it->value, QString()};
-  if (std::isnan(it->value)) {
-    // Several gaps at one instant keep their texts in order: count this one's place among them.
-    const QCPGraphDataContainer& points = *line_.Points();
-    auto first = it;
-    while (first != points.constBegin() && (first - 1)->key == it->key) --first;
-    int place = 0;
-    for (auto p = first; p != it; ++p) place += std::isnan(p->value) ? 1 : 0;
-    auto text = gapTexts_.find(it->key);
-    for (; place > 0 && text != gapTexts_.end() && text->first == it->key; --place) ++text;
-    if (text != gapTexts_.end() && text->first == it->key) point.text = text->second;
-  }
-  return point;
+  std::optional<ChartPoint> nearest;
+  points_.Walk(points_.Nearest(KeyFromDateTime(x)),
+               [&nearest](DateTime at, double y, const QString& text) {
+                 nearest = ChartPoint{at, y, text};
+               });
+  return nearest;
 }
 
 void TemperatureChart::SetSeriesColor(const QColor& colour) {
@@ -281,8 +218,9 @@ double TemperatureChart::GapThreshold() const { return series_->GapThreshold(); 
 
 std::vector<TimeGap> TemperatureChart::Gaps() const {
   std::vector<double> keys;
-  keys.reserve(static_cast<std::size_t>(line_.Points()->size()));
-  for (const QCPGraphData& point : *line_.Points()) keys.push_back(point.key);
+  const QCPGraphDataContainer& points = *points_.Line().Points();
+  keys.reserve(static_cast<std::size_t>(points.size()));
+  for (auto it = points.constBegin(); it != points.constEnd(); ++it) keys.push_back(it->key);
   return FindGaps(keys, series_->GapThreshold());
 }
 
@@ -295,7 +233,7 @@ void TemperatureChart::ShowThresholds(bool on, int32_t high, int32_t low) {
 }
 
 void TemperatureChart::ScaleAxes() {
-  const QCPGraphDataContainer& points = *line_.Points();
+  const QCPGraphDataContainer& points = *points_.Line().Points();
   if (bottomAutomatic_ && !points.isEmpty()) {
     const double first = points.constBegin()->key;
     const double last = (points.constEnd() - 1)->key;
@@ -303,11 +241,12 @@ void TemperatureChart::ScaleAxes() {
     programUpper_ = last > first ? last : first + 1.0;
     ShowProgramRange();
   }
-  if (haveValues_ && series_->visible() && !userView_) {
-    const double span = maxValue_ - minValue_;
+  const ValueRange& values = points_.Values();
+  if (values.any && series_->visible() && !userView_) {
+    const double span = values.highest - values.lowest;
     // A flat line still gets an axis a degree tall.
     const double margin = span > 0 ? span * (1.0 / kValueSpan - 1.0) / 2.0 : 0.5;
-    plot_->yAxis->setRange(minValue_ - margin, maxValue_ + margin);
+    plot_->yAxis->setRange(values.lowest - margin, values.highest + margin);
   }
 }
 

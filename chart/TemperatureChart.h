@@ -9,7 +9,6 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,8 +18,8 @@
 #include "chart/ChartBatch.h"
 #include "chart/ChartKeys.h"
 #include "chart/GappedGraph.h"
-#include "chart/LineEnvelope.h"
 #include "chart/LineGaps.h"
+#include "chart/PointStore.h"
 
 class QCustomPlot;
 class QCPGraph;
@@ -87,12 +86,13 @@ class TemperatureChart {
   // its point is kept as a NaN, where the line has a gap, and the left axis leaves it out.
   void AddPoint(DateTime x, double y);
   void AddPoints(const std::vector<double>& xs, const std::vector<double>& ys);
-  // Takes the batch's points without copying them.
+  // Takes the batch's points, and the texts kept with them, without copying the points.
   void AddPoints(ChartBatch batch);
   void Clear();
   int PointCount() const;
-  // The text of the reading behind a point that is no temperature, for what the chart
-  // exports: the line itself keeps only numbers.
+  // The text of the reading behind the point just added at `x` that is no temperature, for
+  // what the chart exports and reads out: the line itself draws only numbers. It goes with
+  // the first such point at `x` that has none yet.
   void KeepGapText(DateTime x, const QString& text);
   // The points the time axis shows now, ends included, in ascending x.
   std::vector<ChartPoint> PointsInView() const;
@@ -129,12 +129,9 @@ class TemperatureChart {
   void PrepareToDraw();
 
  private:
-  void ExtendValueRange(double y);
   void SetUserView(bool taken);
   // Shows the program's limits of the time axis unless the user holds the view.
   void ShowProgramRange();
-  // The point as exported and read out: with its reading's text where it is no temperature.
-  ChartPoint PointAt(QCPGraphDataContainer::const_iterator it) const;
   void ScaleAxes();
 
   QCustomPlot* plot_;
@@ -143,7 +140,7 @@ class TemperatureChart {
   QSharedPointer<DayNamingTicker> ticker_;
   QStringList titleLines_;
   std::unique_ptr<ThresholdLines> thresholds_;
-  LineEnvelope line_;
+  PointStore points_;
   bool bottomAutomatic_ = true;
   // The program's own limits of the time axis, in chart keys.
   double programLower_ = 0.0;
@@ -152,8 +149,4 @@ class TemperatureChart {
   std::function<void()> viewOwnerChanged_;
   std::function<void()> cleared_;
   DateTime dayZero_ = 0.0;
-  bool haveValues_ = false;
-  double minValue_ = 0.0;
-  double maxValue_ = 0.0;
-  std::multimap<double, QString> gapTexts_;
 };
