@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartKeys.h"
 #include "chart/DayNamingTicker.h"
-#include "chart/TemperatureChart.h"
 #include "chart/TimeTickLabels.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/ScopedLocale.h"
