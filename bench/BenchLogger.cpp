@@ -26,6 +26,11 @@
 #include "bench/Figures.h"
 #include "bench/LogGenerator.h"
 #include "bench/PublishFigures.h"
+#include "chart/ChartExport.h"
+#include "chart/ChartNavigation.h"
+#include "chart/CsvExportJob.h"
+#include "chart/CsvText.h"
+#include "chart/TemperatureChart.h"
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
@@ -37,13 +42,8 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "ui/ChartExport.h"
 #include "ui/ChartMenu.h"
-#include "ui/ChartNavigation.h"
-#include "ui/CsvExportJob.h"
-#include "ui/CsvText.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
 
 namespace {
 

@@ -6,6 +6,13 @@
 
 #include "base/IntegerText.h"
 
+bool KeptThreshold::Note(const QString& text) {
+  int32_t value = 0;
+  if (!TryStrToInt(text.toStdString(), value)) return false;
+  value_ = value;
+  return true;
+}
+
 AlarmThreshold::AlarmThreshold(QLineEdit* field, QString name,
                                std::function<void(const QString&)> report)
     : field_(field), name_(std::move(name)), report_(std::move(report)) {
@@ -15,25 +22,21 @@ AlarmThreshold::AlarmThreshold(QLineEdit* field, QString name,
 }
 
 void AlarmThreshold::Note(const QString& text) {
-  int32_t value = 0;
-  if (!TryStrToInt(text.toStdString(), value)) return;
-  lastGood_ = value;
-  reported_.reset();
+  if (lastGood_.Note(text)) reported_.reset();
 }
 
 int32_t AlarmThreshold::Value() {
   const QString text = field_->text();
-  int32_t value = 0;
-  if (TryStrToInt(text.toStdString(), value)) {
-    Note(text);
-    return value;
+  if (lastGood_.Note(text)) {
+    reported_.reset();
+    return lastGood_.Value();
   }
   if (reported_ != text) {
     reported_ = text;
     report_(QStringLiteral("%1: %2. The alarm goes on with %3, the last valid value, until the "
                            "field holds a whole number.")
                 .arg(name_, QString::fromStdString(NotAnIntegerMessage(text.toStdString())))
-                .arg(lastGood_));
+                .arg(lastGood_.Value()));
   }
-  return lastGood_;
+  return lastGood_.Value();
 }

@@ -10,6 +10,18 @@
 
 class QLineEdit;
 
+// The value of a threshold field as the alarm keeps it: the whole number its text last held,
+// 0 before any. The alarm and the chart's threshold lines both go by it.
+class KeptThreshold {
+ public:
+  // Keeps the value of `text` if it is a whole number; says whether it was one.
+  bool Note(const QString& text);
+  int32_t Value() const { return value_; }
+
+ private:
+  int32_t value_ = 0;
+};
+
 class AlarmThreshold {
  public:
   // `name` says which field it is in messages ("High alarm threshold"); `report` shows a
@@ -26,6 +38,6 @@ class AlarmThreshold {
   QLineEdit* field_;
   QString name_;
   std::function<void(const QString&)> report_;
-  int32_t lastGood_ = 0;
+  KeptThreshold lastGood_;
   std::optional<QString> reported_;  // the bad text last reported; none once the field is good
 };

@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QShortcut>
 
-#include "ui/ChartExport.h"
-#include "ui/TemperatureChart.h"
+#include "chart/ChartExport.h"
+#include "chart/TemperatureChart.h"
+#include "chart/ViewStatistics.h"
 #include "ui/UserDialogs.h"
-#include "ui/ViewStatistics.h"
 
 namespace {
 

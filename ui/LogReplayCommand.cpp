@@ -1,48 +1,19 @@
 // The open command: a saved log drawn as the chart's temperature line. From then on this
 // run of the program views logs and measures nothing.
 #include <QFile>
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
+#include "chart/ChartBatch.h"
+#include "chart/LineGaps.h"
+#include "chart/ReplayProgress.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
-#include "ui/ChartBatch.h"
-#include "ui/LineGaps.h"
 #include "ui/RS_23.h"
-#include "ui/ReplayProgress.h"
 #include "ui/UserDialogs.h"
-
-namespace {
-
-// The replay's points go straight into the chart's form: a long log is held once. The x of
-// each point that is no temperature is kept as read, for the text the chart keeps at it.
-class BatchSink final : public ReplaySink {
- public:
-  void Expect(std::size_t points) override { batch.Reserve(points); }
-  void Take(double x, double y) override {
-    if (!std::isfinite(y)) gapXs.emplace_back(taken, x);
-    ++taken;
-    batch.Add(x, y);
-  }
-  DateTime GapX(std::size_t index) const {
-    const auto it = std::lower_bound(gapXs.begin(), gapXs.end(), std::make_pair(index, 0.0));
-    return it != gapXs.end() && it->first == index ? it->second : batch.X(index);
-  }
-
-  ChartBatch batch;
-
- private:
-  std::size_t taken = 0;
-  std::vector<std::pair<std::size_t, DateTime>> gapXs;
-};
-
-}  // namespace
 
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*OpenDialog1);
@@ -51,7 +22,8 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   // Read first: a file that cannot be opened, or a replay the user gives up, changes nothing
   // in the window.
   ReplayResult replay;
-  BatchSink points;
+  // The replay's points go straight into the chart's form: a long log is held once.
+  ChartBatch points;
   {
     TReplayProgress progress(this, name);
     replay = ReadLogForReplay(path, points, [&progress](std::uint64_t done, std::uint64_t size) {
@@ -75,11 +47,10 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   if (!ParseShortDate(replay.headerDate, dayZero)) dayZero = 0.0;
   chart_->SetDayZero(dayZero);
   for (const auto& [index, reading] : replay.gapReadings) {
-    chart_->KeepGapText(points.GapX(index),
-                        QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
+    points.KeepText(index, QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
   }
-  const double usualStep = points.batch.MedianStep();
-  chart_->AddPoints(std::move(points.batch));
+  const double usualStep = points.MedianStep();
+  chart_->AddPoints(std::move(points));
   chart_->SetGapThreshold(ReplayGapThreshold(usualStep));
   chart_->Refresh();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;

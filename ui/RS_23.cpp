@@ -11,12 +11,13 @@
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "ui/ChartMenu.h"
-#include "ui/ChartNavigation.h"
-#include "ui/ChartReadout.h"
+#include "chart/ChartNavigation.h"
+#include "chart/ChartReadout.h"
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
 #include "ui/TextsFit.h"
+#include "ui/ThresholdFollower.h"
 #include "ui/UserDialogs.h"
 #include "ui/WindowPlace.h"
 
@@ -43,7 +44,7 @@ void TForm1::ApplyDesign() {
   Series1 = chart_->Series();
   chartMenu_ = new ChartMenu(*chart_, dialogs_,
                              [this](const std::function<void()>& command) { Guarded(command); });
-  chart_->FollowThresholds(CheckBox3, Edit4, Edit5);
+  thresholdFollower_ = std::make_unique<ThresholdFollower>(*chart_, CheckBox3, Edit4, Edit5);
   navigation_ = new ChartNavigation(*chart_);
   readout_ = new ChartReadout(*chart_);
   presenter_ = std::make_unique<TSamplePresenter>(

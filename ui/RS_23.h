@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
+#include "chart/TemperatureChart.h"
 #include "core/MeasurementSession.h"
 #include "publish/CommandLineBroker.h"
 #include "ui/ConnectionCaption.h"
 #include "ui/SamplePresenter.h"
-#include "ui/TemperatureChart.h"
 #include "ui/WindowTitle.h"
 #include "ui_RS_23.h"
 
@@ -33,6 +33,7 @@ class QFileDialog;
 class QPrinter;
 class QSocketNotifier;
 class TScanProgress;
+class ThresholdFollower;
 class UserDialogs;
 
 class TForm1 : public QMainWindow, public Ui::TForm1 {
@@ -164,6 +165,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   UserDialogs& dialogs_;
   Clock& clock_;
   std::unique_ptr<TemperatureChart> chart_;
+  std::unique_ptr<ThresholdFollower> thresholdFollower_;  // the chart's lines, the alarm's fields
   std::unique_ptr<TSamplePresenter> presenter_;
   AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
   AlarmSound* alarmSound_ = nullptr;

@@ -17,7 +17,7 @@
 #include "ui/DisplayColours.h"
 #include "ui/PaletteFollower.h"
 #include "ui/StaleReading.h"
-#include "ui/TemperatureChart.h"
+#include "chart/TemperatureChart.h"
 #include "ui/TimeWindow.h"
 
 TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart& chart,

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <utility>
 
+#include "chart/TemperatureChart.h"
 #include "ui/ScanProgressStep.h"
-#include "ui/TemperatureChart.h"
 #include "ui/UserDialogs.h"
 
 namespace {

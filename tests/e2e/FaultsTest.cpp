@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/TemperatureChart.h"
 #include "core/LoggerState.h"
 #include "files/SettingsFile.h"
 #include "tests/support/EventWait.h"
@@ -21,7 +22,6 @@
 #include "tests/support/LoggerFixture.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
 
 // Failures show texts as their UTF-8 bytes, escaped, rather than as a list of 16-bit units.
 static void PrintTo(const QString& text, std::ostream* os) {

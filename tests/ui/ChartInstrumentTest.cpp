@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "chart/TemperatureChart.h"
+#include "chart/ThresholdLines.h"
 #include "core/LoggerState.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
-#include "ui/TemperatureChart.h"
-#include "ui/ThresholdLines.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <fstream>
 #include <string>
 
+#include "chart/ChartNavigation.h"
+#include "chart/ChartReadout.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
 #include "ui/ChartMenu.h"
-#include "ui/ChartNavigation.h"
-#include "ui/ChartReadout.h"
 #include "ui/RS_23.h"
 
 namespace {

@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "chart/ChartExport.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/WholeFile.h"
-#include "ui/ChartExport.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
 

@@ -12,9 +12,9 @@
 #include <QtTest/QTest>
 #include <map>
 
+#include "chart/ChartExport.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
-#include "ui/ChartExport.h"
 #include "ui/DisplayColours.h"
 #include "ui/RS_23.h"
 

@@ -28,6 +28,7 @@
 
 #include "app/Startup.h"
 #include "base/DateTime.h"
+#include "chart/ReplayProgress.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "tests/support/LocalDate.h"
@@ -35,7 +36,6 @@
 #include "tests/support/ScopedLocale.h"
 #include "tests/support/WholeFile.h"
 #include "ui/RS_23.h"
-#include "ui/ReplayProgress.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QWidget>
 
 #include "base/IntegerText.h"
+#include "chart/TemperatureChart.h"
 #include "core/LoggerState.h"
 #include "ui/SamplePresenter.h"
-#include "ui/TemperatureChart.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <QWidget>
 
+#include "chart/TemperatureChart.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "ui/ScanProgress.h"
-#include "ui/TemperatureChart.h"
 
 namespace {
 

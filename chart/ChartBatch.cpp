@@ -1,0 +1,33 @@
+// Points gathered for the temperature chart.
+#include "chart/ChartBatch.h"
+
+#include <cmath>
+#include <limits>
+
+#include "chart/ChartKeys.h"
+#include "chart/LineGaps.h"
+#include "chart/PointText.h"
+
+void ChartBatch::Reserve(std::size_t points) { points_.reserve(static_cast<qsizetype>(points)); }
+
+void ChartBatch::Add(DateTime x, double y) {
+  const double key = KeyFromDateTime(x);
+  sorted_ = sorted_ && (points_.isEmpty() || !(key < points_.constLast().key));
+  // QCustomPlot breaks the line at a NaN.
+  points_.append(
+      QCPGraphData(key, std::isfinite(y) ? y : std::numeric_limits<double>::quiet_NaN()));
+  values_.Take(y);
+}
+
+void ChartBatch::KeepText(std::size_t index, const QString& text) {
+  if (index >= static_cast<std::size_t>(points_.size())) return;
+  double& value = points_[static_cast<qsizetype>(index)].value;
+  if (!std::isnan(value)) return;
+  value = point_text::Gap(texts_.size());
+  texts_.push_back(text);
+}
+
+double ChartBatch::MedianStep() const {
+  return ::MedianStep(static_cast<std::size_t>(points_.size()),
+                      [this](std::size_t i) { return points_[static_cast<qsizetype>(i)].key; });
+}

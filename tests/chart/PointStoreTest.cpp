@@ -1,0 +1,191 @@
+// The chart's point store: each point keeps its reading's text through points added out of
+// order, at equal times and in batches; the extremes count temperatures only; the usual step
+// is the median of the steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/ChartBatch.h"
+#include "chart/ChartKeys.h"
+#include "chart/LineGaps.h"
+#include "chart/PointStore.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+// A day's start in chart keys, seconds counted from it.
+const double kDay = KeyFromDateTime(46367.0);
+
+// One point as it reaches the store: alone (AddPoint, then its text as the window keeps it)
+// or as the `batch`th batch of points.
+struct Step {
+  double second = 0.0;
+  double value = 0.0;
+  const char* text = nullptr;
+  int batch = -1;
+};
+
+// A point as the walk hands it out; `value` NaN for no temperature.
+struct Walked {
+  double second = 0.0;
+  double value = 0.0;
+  std::string text;
+};
+
+struct StoreCase {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<Walked> walked;
+  std::optional<std::pair<double, double>> extremes;
+};
+
+void Fill(PointStore& store, const std::vector<Step>& steps) {
+  for (std::size_t i = 0; i < steps.size();) {
+    const Step& step = steps[i];
+    if (step.batch < 0) {
+      store.Add(kDay + step.second, step.value);
+      if (step.text) store.KeepText(kDay + step.second, QString::fromLatin1(step.text));
+      ++i;
+      continue;
+    }
+    ChartBatch batch;
+    std::size_t index = 0;
+    for (; i < steps.size() && steps[i].batch == step.batch; ++i, ++index) {
+      batch.Add(DateTimeFromKey(kDay + steps[i].second), steps[i].value);
+      if (steps[i].text) batch.KeepText(index, QString::fromLatin1(steps[i].text));
+    }
+    store.Add(std::move(batch));
+  }
+}
+
+std::vector<Walked> WalkAll(const PointStore& store) {
+  std::vector<Walked> walked;
+  store.Walk({0, store.Size()}, [&walked](DateTime x, double y, const QString& text) {
+    walked.push_back({KeyFromDateTime(x) - kDay, y, text.toStdString()});
+  });
+  return walked;
+}
+
+class PointStoreOf : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(PointStoreOf, KeepsEachTextWithItsPoint) {
+  PointStore store;
+  Fill(store, GetParam().steps);
+  const std::vector<Walked> walked = WalkAll(store);
+  const std::vector<Walked>& expected = GetParam().walked;
+  ASSERT_EQ(walked.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(walked[i].second, expected[i].second, 1e-5);
+    if (std::isnan(expected[i].value)) {
+      EXPECT_TRUE(std::isnan(walked[i].value)) << walked[i].value;
+    } else {
+      EXPECT_EQ(walked[i].value, expected[i].value);
+    }
+    EXPECT_EQ(walked[i].text, expected[i].text);
+  }
+  const ValueRange& values = store.Values();
+  ASSERT_EQ(values.any, GetParam().extremes.has_value());
+  if (values.any) {
+    EXPECT_EQ(values.lowest, GetParam().extremes->first);
+    EXPECT_EQ(values.highest, GetParam().extremes->second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PointStoreOf,
+    testing::Values(StoreCase{"InOrder",
+                              {{0, 20.0}, {10, kNaN, "E-1"}, {20, 21.5}},
+                              {{0, 20.0, ""}, {10, kNaN, "E-1"}, {20, 21.5, ""}},
+                              std::pair(20.0, 21.5)},
+                    StoreCase{"AGapAddedOutOfOrderTakesItsOwnText",
+                              {{0, 20.0}, {30, kNaN, "late"}, {10, kNaN, "early"}},
+                              {{0, 20.0, ""}, {10, kNaN, "early"}, {30, kNaN, "late"}},
+                              std::pair(20.0, 20.0)},
+                    // The point added later at an earlier time goes in front of those at its time.
+                    StoreCase{"GapsAtOneTimeKeepTheirOwnTexts",
+                              {{10, kNaN, "A"}, {20, 22.0}, {10, 19.5}, {10, kNaN, "B"}},
+                              {{10, kNaN, "B"}, {10, 19.5, ""}, {10, kNaN, "A"}, {20, 22.0, ""}},
+                              std::pair(19.5, 22.0)},
+                    StoreCase{"AGapWithoutText",
+                              {{0, kNaN}, {10, kInf}, {20, kNaN, "E-2"}},
+                              {{0, kNaN, ""}, {10, kNaN, ""}, {20, kNaN, "E-2"}},
+                              std::nullopt},
+                    StoreCase{"ATextForATemperatureIsDropped",
+                              {{0, 18.0, "18.0"}},
+                              {{0, 18.0, ""}},
+                              std::pair(18.0, 18.0)},
+                    StoreCase{"AnUnsortedBatchKeepsItsTexts",
+                              {{30, kNaN, "c", 0}, {10, kNaN, "a", 0}, {20, -4.0, nullptr, 0}},
+                              {{10, kNaN, "a"}, {20, -4.0, ""}, {30, kNaN, "c"}},
+                              std::pair(-4.0, -4.0)},
+                    StoreCase{"ABatchAfterPointsWithTexts",
+                              {{5, kNaN, "first"},
+                               {15, kNaN, "second", 0},
+                               {25, 18.0, nullptr, 0},
+                               {0, kNaN, "before", 1},
+                               {15, 30.0, nullptr, 1},
+                               {40, kNaN, "last"}},
+                              {{0, kNaN, "before"},
+                               {5, kNaN, "first"},
+                               {15, kNaN, "second"},
+                               {15, 30.0, ""},
+                               {25, 18.0, ""},
+                               {40, kNaN, "last"}},
+                              std::pair(18.0, 30.0)}),
+    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+
+TEST(PointStore, WalksTheSpanBetweenTwoTimesAndFindsTheNearestPoint) {
+  PointStore store;
+  for (int second = 0; second <= 50; second += 10) store.Add(kDay + second, 20.0 + second);
+  store.Add(kDay + 60, kNaN);
+  ASSERT_TRUE(store.KeepText(kDay + 60, QStringLiteral("E-3")));
+  EXPECT_FALSE(store.KeepText(kDay + 60, QStringLiteral("E-4"))) << "the gap has its text";
+
+  const PointStore::Span span = store.Between(kDay + 10, kDay + 30);
+  EXPECT_EQ(span.from, 1);
+  EXPECT_EQ(span.to, 4) << "both ends included";
+  const PointStore::Span none = store.Between(kDay + 31, kDay + 39);
+  EXPECT_EQ(none.to - none.from, 0);
+
+  const auto nearest = [&store](double second) {
+    std::vector<Walked> found;
+    store.Walk(store.Nearest(kDay + second), [&found](DateTime x, double y, const QString& text) {
+      found.push_back({KeyFromDateTime(x) - kDay, y, text.toStdString()});
+    });
+    return found;
+  };
+  ASSERT_EQ(nearest(14).size(), 1u);
+  EXPECT_EQ(nearest(14)[0].value, 30.0);
+  EXPECT_EQ(nearest(15)[0].value, 30.0) << "of two as near, the earlier";
+  EXPECT_EQ(nearest(-100)[0].value, 20.0);
+  EXPECT_EQ(nearest(1000)[0].text, "E-3");
+  EXPECT_TRUE(std::isnan(nearest(1000)[0].value));
+
+  store.Clear();
+  EXPECT_EQ(store.Size(), 0);
+  EXPECT_TRUE(nearest(0).empty());
+  EXPECT_FALSE(store.Values().any);
+}
+
+// The usual step of a replay and the step the gaps are measured against come from one rule.
+TEST(PointStore, TheUsualStepOfABatchIsTheMedianOfItsSteps) {
+  std::vector<double> keys;
+  ChartBatch batch;
+  for (int i = 0; i < 9000; ++i) {
+    // Two seconds apart, with an hour missing in the middle and a few short steps.
+    const double second = i * 2.0 + (i >= 4500 ? 3600.0 : 0.0) - (i % 97 == 0 ? 1.0 : 0.0);
+    keys.push_back(kDay + second);
+    batch.Add(DateTimeFromKey(kDay + second), 20.0);
+  }
+  EXPECT_NEAR(batch.MedianStep(), 2.0, 1e-5);
+  EXPECT_NEAR(batch.MedianStep(), MedianStep(keys), 1e-5);
+  EXPECT_EQ(ChartBatch().MedianStep(), 0.0);
+}
+
+}  // namespace
