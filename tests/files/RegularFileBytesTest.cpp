@@ -102,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StandsThere>& info) { return info.param.name; });
 
 TEST_F(RegularFileBytesTest, ReadsARegularFileWholeUpToItsLimit) {
-  const std::string content = std::string(40'000, 'a') + '\0' + "end";
+  std::string content(40'000, 'a');
+  content += '\0';
+  content += "end";
   WriteFile("file", content);
   std::string bytes;
   EXPECT_EQ(ReadRegularFile("file", content.size(), bytes), 0);
