@@ -234,7 +234,6 @@ Figure PresentFigure(int points, double (*reading)(int)) {
     xs[i] = start + i * step;
     ys[i] = reading(i);
   }
-  LoggerState.MeasureStart = start;
   form.Chart().SetBottomAutomatic(false);
   form.Chart().AddPoints(xs, ys);
   DateTime now = xs.back();
@@ -250,8 +249,8 @@ Figure PresentFigure(int points, double (*reading)(int)) {
     char text[16];
     std::snprintf(text, sizeof text, "%c%06.1f", value < 0 ? '-' : '+', std::fabs(value));
     const auto t0 = Steady::now();
-    form.Presenter().UpdateTimeWindow(now);
-    form.Presenter().PresentSample(text, value, now);
+    form.Presenter().UpdateTimeWindow(now, start);
+    form.HandOut(form.SampleOf(CycleEvent::Sample(now, text, value, points + i)));
     form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
     form.Edit3->repaint();
     f.samples.push_back(MillisecondsSince(t0));

@@ -31,6 +31,11 @@ void AlarmWatch::SetOptions(const AlarmOptions& options) {
   decider_.SetSilenceMinutes(options.silenceMinutes);
 }
 
+void AlarmWatch::Sample(const PresentedSample& sample) {
+  if (sample.alarm) AlarmSample(*sample.alarm, sample.value, sample.threshold, sample.time);
+  MeterAnswered(sample.time);
+}
+
 void AlarmWatch::AlarmSample(AlarmLevel state, double reading, int32_t threshold, DateTime time) {
   if (const std::optional<AlarmEvent> event = decider_.Sample(state, reading, threshold, time)) {
     Send(*event);

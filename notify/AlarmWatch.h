@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/PresentedSample.h"
 #include "notify/AlarmEvents.h"
 #include "notify/AlarmListener.h"
 #include "notify/AlarmOptions.h"
@@ -28,6 +29,9 @@ class AlarmWatch : public QObject, public AlarmListener {
 
   // Called with true when an alarm begins, false when it clears: the window's sound.
   void OnAlarmChange(std::function<void(bool)> change) { alarmChange_ = std::move(change); }
+
+  // A sample the window shows: its alarm, when it holds a temperature, and the meter's answer.
+  void Sample(const PresentedSample& sample);
 
   void AlarmSample(AlarmLevel state, double reading, int32_t threshold, DateTime time) override;
   void MeterSilent(DateTime since) override;

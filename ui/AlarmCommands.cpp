@@ -27,7 +27,6 @@ void TForm1::CreateAlarmNotices() {
     alarmSound_->AlarmChanged(on);
     acknowledgeItem_->setEnabled(alarmSound_->Sounding());
   });
-  presenter_->SetAlarmListener(alarmWatch_);
 
   QMenu* options = MainMenu1->addMenu(QStringLiteral("Options"));
   optionsItem_ = options->addAction(QStringLiteral("Options..."));

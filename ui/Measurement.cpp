@@ -6,6 +6,7 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "notify/AlarmWatch.h"
+#include "ui/AlarmDecision.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
@@ -118,14 +119,12 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       NoteNoReply();
       break;
     case CycleEvent::Kind::TimeWindow:
-      PresentGuarded("time window", [&] { presenter_->UpdateTimeWindow(event.time); });
+      PresentGuarded("time window",
+                     [&] { presenter_->UpdateTimeWindow(event.time, session_.MeasureStart()); });
       break;
     case CycleEvent::Kind::Sample:
-      PresentGuarded("sample",
-                     [&] { presenter_->PresentSample(event.reading, event.value, event.time); });
-      if (publishing_) publishing_->Sample(event, presenter_->Level());
+      HandOut(SampleOf(event));
       lastReading_ = event.time;
-      alarmWatch_->MeterAnswered(event.time);
       if (!title_.noReplySince.isEmpty()) {
         title_.noReplySince.clear();
         ShowCaption();
@@ -157,6 +156,25 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
       }
       break;
   }
+}
+
+PresentedSample TForm1::SampleOf(const CycleEvent& event) {
+  PresentedSample sample;
+  sample.reading = event.reading;
+  sample.value = event.value;
+  sample.time = event.time;
+  sample.count = event.count;
+  const AlarmVerdict verdict = alarmDecision_->Decide(event.value);
+  sample.alarm = verdict.level;
+  sample.threshold = verdict.threshold;
+  return sample;
+}
+
+void TForm1::HandOut(const PresentedSample& sample) {
+  const MeasurementTimes times{session_.MeasureStart(), LoggerState.PauseMs.load()};
+  PresentGuarded("sample", [&] { presenter_->PresentSample(sample, times); });
+  alarmWatch_->Sample(sample);
+  if (publishing_) publishing_->Sample(sample);
 }
 
 void TForm1::NoteNoReply() {

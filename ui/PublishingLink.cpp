@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 #include <cstdio>
 
-#include "base/ReadingValue.h"
 #include "publish/MqttPublisher.h"
 
 PublishingLink::PublishingLink(PublishSettings settings,
@@ -32,14 +31,14 @@ void PublishingLink::ChangeSettings(PublishSettings settings) {
   publisher_->ChangeSettings(std::move(settings));
 }
 
-void PublishingLink::Sample(const CycleEvent& sample, AlarmLevel level) {
+void PublishingLink::Sample(const PresentedSample& sample) {
   PublishedReading reading;
   reading.time = sample.time;
   reading.count = sample.count;
   reading.reading = sample.reading;
   reading.value = sample.value;
   // A reading that is no temperature carries no alarm, whatever the display still shows.
-  if (IsTemperature(sample.value)) reading.alarm = level;
+  if (sample.alarm) reading.alarm = *sample.alarm;
   publisher_->Publish(reading);
 }
 

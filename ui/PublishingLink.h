@@ -10,11 +10,10 @@
 #include <memory>
 #include <mutex>
 
-#include "core/CycleMailbox.h"
+#include "core/PresentedSample.h"
 #include "core/WakeChannel.h"
 #include "publish/PublishListener.h"
 #include "publish/PublishSettings.h"
-#include "ui/AlarmLevel.h"
 
 class MqttPublisher;
 class QSocketNotifier;
@@ -33,8 +32,8 @@ class PublishingLink : public QObject, public PublishListener {
   void MeasuringHeld(bool held);
   // New options: the readings waiting for the broker are kept and go where they now say.
   void ChangeSettings(PublishSettings settings);
-  // A sample of the cycle, with the alarm level the window shows for it.
-  void Sample(const CycleEvent& sample, AlarmLevel level);
+  // A sample of the cycle as the window hands it out, with the alarm level it shows for it.
+  void Sample(const PresentedSample& sample);
 
   MqttPublisher& Publisher() { return *publisher_; }
 

@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
+#include "ui/AlarmDecision.h"
 #include "ui/ChartMenu.h"
 #include "chart/ChartNavigation.h"
 #include "chart/ChartReadout.h"
@@ -48,8 +49,9 @@ void TForm1::ApplyDesign() {
   navigation_ = new ChartNavigation(*chart_);
   readout_ = new ChartReadout(*chart_);
   presenter_ = std::make_unique<TSamplePresenter>(
-      SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10, CheckBox3, Edit4, Edit5}, *chart_,
-      [this](const QString& message) { dialogs_.Error(this, message); });
+      SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10}, *chart_);
+  alarmDecision_ = std::make_unique<AlarmDecision>(
+      CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAlarmNotices();
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 

@@ -18,6 +18,7 @@
 #include "ui_RS_23.h"
 
 class AcquisitionWorker;
+class AlarmDecision;
 class AlarmSound;
 class AlarmWatch;
 class ChartMenu;
@@ -55,6 +56,12 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   ChartNavigation& Navigation() { return *navigation_; }
   ChartReadout& Readout() { return *readout_; }
   TSamplePresenter& Presenter() { return *presenter_; }
+  // A sample of the cycle as the window hands it out, its alarm decided once from the alarm's
+  // box and threshold fields.
+  PresentedSample SampleOf(const CycleEvent& event);
+  // Hands the one sample to each that shows or sends it: the display and the chart, the
+  // alarm's watch, the publisher.
+  void HandOut(const PresentedSample& sample);
   UserDialogs& Dialogs() { return dialogs_; }
   QPrinter& Printer() { return *printer_; }
   // Where the alarm and the meter's silence go: the events file and the desktop.
@@ -167,6 +174,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   std::unique_ptr<TemperatureChart> chart_;
   std::unique_ptr<ThresholdFollower> thresholdFollower_;  // the chart's lines, the alarm's fields
   std::unique_ptr<TSamplePresenter> presenter_;
+  std::unique_ptr<AlarmDecision> alarmDecision_;
   AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
   AlarmSound* alarmSound_ = nullptr;
   QAction* optionsItem_ = nullptr;

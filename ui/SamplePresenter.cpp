@@ -10,9 +10,7 @@
 #include <optional>
 
 #include "base/IntegerText.h"
-#include "core/LoggerState.h"
 #include "core/WindowLength.h"
-#include "notify/AlarmListener.h"
 #include "ui/AlarmLevel.h"
 #include "ui/DisplayColours.h"
 #include "ui/PaletteFollower.h"
@@ -20,19 +18,15 @@
 #include "chart/TemperatureChart.h"
 #include "ui/TimeWindow.h"
 
-TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart& chart,
-                                   std::function<void(const QString&)> reportError)
-    : fields_(fields),
-      chart_(chart),
-      high_(fields.Edit4, QStringLiteral("High alarm threshold"), reportError),
-      low_(fields.Edit5, QStringLiteral("Low alarm threshold"), reportError) {
+TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart& chart)
+    : fields_(fields), chart_(chart) {
   ApplyDisplayColours();
   // A palette changed while the program runs (a dark desktop theme chosen) must not leave the
   // digits in a colour that no longer reads on the display.
   new PaletteFollower(fields_.Edit3, [this] { ApplyDisplayColours(); });
 }
 
-void TSamplePresenter::UpdateTimeWindow(DateTime now) {
+void TSamplePresenter::UpdateTimeWindow(DateTime now, DateTime start) {
   std::optional<int32_t> floatingMinutes;
   if (fields_.CheckBox2->isChecked()) {
     int32_t minutes = 0;
@@ -44,7 +38,7 @@ void TSamplePresenter::UpdateTimeWindow(DateTime now) {
   }
   const TimeAxisLimits axis{chart_.BottomMinimum(), chart_.BottomMaximum()};
   for (const TimeAxisStep& step :
-       MoveTimeWindow(axis, now, floatingMinutes, LoggerState.MeasureStart, earliest_)) {
+       MoveTimeWindow(axis, now, floatingMinutes, start, earliest_)) {
     if (step.end == TimeAxisStep::End::Minimum) {
       chart_.SetBottomMinimum(step.value);
     } else {
@@ -54,31 +48,28 @@ void TSamplePresenter::UpdateTimeWindow(DateTime now) {
   chart_.Refresh();
 }
 
-void TSamplePresenter::PresentSample(const std::string& reading, double value, DateTime now) {
+void TSamplePresenter::PresentSample(const PresentedSample& sample,
+                                     const MeasurementTimes& times) {
+  const std::string& reading = sample.reading;
   // The meter's bytes are shown as they came, one character per byte.
   fields_.Edit3->setText(QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
-  stale_ = false;
+  stale_ = sample.stale;
   // The longest interval of this run sets the gap, so a pause made shorter breaks no line
   // drawn at the longer one.
-  chart_.SetGapThreshold(
-      std::max(chart_.GapThreshold(), LiveGapThreshold(LoggerState.PauseMs.load())));
+  chart_.SetGapThreshold(std::max(chart_.GapThreshold(), LiveGapThreshold(times.pauseMs)));
   if (fields_.CheckBox1->isChecked()) {
     // A reading that is no temperature still has its place on the time axis, as a gap.
-    chart_.AddPoint(now, value);
-    if (!std::isfinite(value)) {
-      chart_.KeepGapText(now,
+    chart_.AddPoint(sample.time, sample.value);
+    if (!std::isfinite(sample.value)) {
+      chart_.KeepGapText(sample.time,
                          QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
     }
     chart_.Refresh();
   }
-  sampleTime_ = now;
-  EvaluateAlarm(value);
+  ShowAlarm(sample.alarm);
 }
 
-void TSamplePresenter::EvaluateAlarm(double value) {
-  const std::optional<AlarmLevel> level = AlarmLevelOf(
-      value, fields_.CheckBox3->isChecked(), [this] { return high_.Value(); },
-      [this] { return low_.Value(); });
+void TSamplePresenter::ShowAlarm(std::optional<AlarmLevel> level) {
   if (!level) {
     // The colours stay, and show live again if they were dimmed.
     ApplyDisplayColours();
@@ -87,16 +78,6 @@ void TSamplePresenter::EvaluateAlarm(double value) {
   level_ = *level;
   ApplyDisplayColours();
   fields_.Label6->setVisible(AlarmLookOf(level_).alarmShown);
-  if (listener_) TellListener(value);
-}
-
-void TSamplePresenter::TellListener(double value) {
-  // The threshold fields were read just now for this level: reading them again reports nothing
-  // new.
-  const int32_t threshold = level_ == AlarmLevel::High  ? high_.Value()
-                            : level_ == AlarmLevel::Low ? low_.Value()
-                                                        : 0;
-  listener_->AlarmSample(level_, value, threshold, sampleTime_);
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {

@@ -78,11 +78,11 @@ class AlarmNotifications : public testing::Test {
     form->Chart().SetBottomMinimum(start);
   }
 
-  // The readings one a second from `start`, as the cycle hands them to the presenter.
+  // The readings one a second from `start`, as the window hands them out.
   void Present(const std::vector<double>& readings) {
     for (double value : readings) {
       clock.Set(next);
-      form->Presenter().PresentSample(std::to_string(value), value, next);
+      form->HandOut(form->SampleOf(CycleEvent::Sample(next, std::to_string(value), value, 0)));
       next += kSecond;
     }
   }

@@ -1,5 +1,6 @@
 // The alarm's decision without a window: the level a value reaches against the thresholds,
-// which thresholds it reads to find it, and the display's look at each level.
+// which thresholds it reads to find it, the threshold reached as the alarm's fields give it,
+// and the display's look at each level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,11 @@
 #include <optional>
 #include <string>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStringList>
+
+#include "ui/AlarmDecision.h"
 #include "ui/AlarmLevel.h"
 #include "ui/ColorBox.h"
 
@@ -109,6 +115,48 @@ TEST(AlarmLevel, LookOfEachLevel) {
   EXPECT_EQ(AlarmLookOf(AlarmLevel::High).background, 0x0000FF);
   EXPECT_EQ(AlarmLookOf(AlarmLevel::Low).background, 0xFF0000);
   EXPECT_EQ(AlarmLookOf(AlarmLevel::None).background, 0xC0C0C0);
+}
+
+// Samples one after another through the alarm's own fields: the level and the threshold reached
+// for each, a reading with no temperature deciding nothing, an alarm that is off reading no
+// field, and a bad threshold counting with its last good value, reported once.
+TEST(AlarmLevel, DecisionFromTheAlarmFieldsSampleBySample) {
+  QCheckBox alarmOn;
+  QLineEdit high(QStringLiteral("25"));
+  QLineEdit low(QStringLiteral("22"));
+  QStringList reported;
+  AlarmDecision decision(&alarmOn, &high, &low,
+                         [&](const QString& message) { reported << message; });
+  const struct {
+    bool on;
+    const char* high;
+    double value;
+    std::optional<AlarmLevel> level;
+    int32_t threshold;
+    int reports;  // so far
+  } steps[] = {
+      {true, "25", 26.0, AlarmLevel::High, 25, 0},
+      {true, "25", kNaN, kNoTemperature, 0, 0},
+      {true, "25", 23.0, AlarmLevel::None, 0, 0},
+      {true, "25", 22.0, AlarmLevel::Low, 22, 0},
+      {true, "25", kInf, kNoTemperature, 0, 0},
+      {false, "25", 30.0, AlarmLevel::None, 0, 0},
+      {false, "x", 30.0, AlarmLevel::None, 0, 0},  // off: the bad text is not read
+      {false, "x", kNaN, kNoTemperature, 0, 0},
+      {true, "x", 30.0, AlarmLevel::High, 25, 1},  // the last good value, told once
+      {true, "x", 24.0, AlarmLevel::None, 0, 1},
+      {true, "30", 30.0, AlarmLevel::High, 30, 1},
+  };
+  for (const auto& step : steps) {
+    alarmOn.setChecked(step.on);
+    high.setText(QString::fromLatin1(step.high));
+    const AlarmVerdict verdict = decision.Decide(step.value);
+    const std::string row = std::to_string(step.value) + (step.on ? " on, high " : " off, high ") +
+                            step.high;
+    EXPECT_EQ(Name(verdict.level), Name(step.level)) << row;
+    EXPECT_EQ(verdict.threshold, step.threshold) << row;
+    EXPECT_EQ(reported.size(), step.reports) << row;
+  }
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ class ChartMenuTest : public LoggerFixture {
   // The readings presented one second apart from `start`, as the measurement presents them.
   void Present(DateTime start, const std::vector<Reading>& readings) {
     for (std::size_t i = 0; i < readings.size(); ++i) {
-      form->Presenter().PresentSample(readings[i].text, readings[i].value,
-                                      start + static_cast<double>(i) * kSecond);
+      form->HandOut(form->SampleOf(CycleEvent::Sample(
+          start + static_cast<double>(i) * kSecond, readings[i].text, readings[i].value, 0)));
     }
     QApplication::processEvents();
   }

@@ -49,6 +49,12 @@ class OptionsMenu : public testing::Test {
     form->show();
   }
 
+  // A reading of `value` handed out as the window hands out each sample: the sound follows the
+  // alarm's watch.
+  void HandOut(double value) {
+    form->HandOut(form->SampleOf(CycleEvent::Sample(clock.Now(), "", value, 0)));
+  }
+
   TempWorkDir dir;
   ScriptedDialogs dialogs;
   FakeClock clock;
@@ -152,7 +158,7 @@ TEST_F(OptionsMenu, SoundRepeatsWhileTheAlarmLastsUntilAcknowledged) {
   });
   form->CheckBox3->setChecked(true);
   form->Edit4->setText("25");
-  form->Presenter().EvaluateAlarm(26.0);
+  HandOut(26.0);
   EXPECT_EQ(dialogs.beeps, 1) << "at once";
   EXPECT_TRUE(form->AcknowledgeItem()->isEnabled());
   ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps >= 2; }, 10000)) << "and again";
@@ -160,20 +166,20 @@ TEST_F(OptionsMenu, SoundRepeatsWhileTheAlarmLastsUntilAcknowledged) {
   form->AcknowledgeItem()->trigger();
   EXPECT_FALSE(form->Sound().Sounding());
   EXPECT_FALSE(form->AcknowledgeItem()->isEnabled());
-  form->Presenter().EvaluateAlarm(26.5);
+  HandOut(26.5);
   EXPECT_FALSE(form->Sound().Sounding()) << "the same alarm stays quiet";
 
-  form->Presenter().EvaluateAlarm(24.0);
-  form->Presenter().EvaluateAlarm(25.0);
+  HandOut(24.0);
+  HandOut(25.0);
   EXPECT_TRUE(form->Sound().Sounding()) << "a new alarm sounds again";
-  form->Presenter().EvaluateAlarm(23.0);
+  HandOut(23.0);
   EXPECT_FALSE(form->Sound().Sounding()) << "a cleared alarm is quiet";
 }
 
 TEST_F(OptionsMenu, NoSoundUnlessChosen) {
   form->CheckBox3->setChecked(true);
   form->Edit4->setText("25");
-  form->Presenter().EvaluateAlarm(26.0);
+  HandOut(26.0);
   EXPECT_FALSE(form->Sound().Sounding());
   EXPECT_EQ(dialogs.beeps, 0);
 }

@@ -77,7 +77,7 @@ class PaletteAndKeys : public LoggerFixture {
     form->Edit4->setText(QStringLiteral("25"));
     form->Edit5->setText(QStringLiteral("22"));
     form->Edit3->setText(QStringLiteral("+0023.5"));
-    form->Presenter().EvaluateAlarm(value);
+    form->Presenter().ShowAlarm(form->SampleOf(CycleEvent::Sample(0.0, "", value, 0)).alarm);
     form->Presenter().ShowReadingStale(stale);
     // Inside the frame: the field's inner area only.
     const QImage image = form->Edit3->grab().toImage();

@@ -27,13 +27,23 @@ class Presentation : public testing::Test {
   }
 
   TSamplePresenter& presenter() { return form->Presenter(); }
+  // A sample as the cycle brings it, handed out by the window as it hands out each one.
+  void PresentSample(const std::string& reading, double value, DateTime time) {
+    form->HandOut(form->SampleOf(CycleEvent::Sample(time, reading, value, 0)));
+  }
+  // The alarm decided for `value` by the window, as shown on the display alone.
+  void EvaluateAlarm(double value) {
+    presenter().ShowAlarm(form->SampleOf(CycleEvent::Sample(0.0, "", value, 0)).alarm);
+  }
+  // The time axis moved for a sample at `now`, measuring having started at StartAt's time.
+  void UpdateTimeWindow(DateTime now) { presenter().UpdateTimeWindow(now, start_); }
   TemperatureChart& chart() { return form->Chart(); }
   QColor Background() const { return form->Edit3->palette().color(QPalette::Base); }
   QColor Text() const { return form->Edit3->palette().color(QPalette::Text); }
 
   // Opens the time axis as the start of measuring does.
   void StartAt(DateTime t) {
-    LoggerState.MeasureStart = t;
+    start_ = t;
     chart().SetBottomAutomatic(false);
     chart().SetBottomMaximum(t + 0.0001);
     chart().SetBottomMinimum(t);
@@ -43,6 +53,7 @@ class Presentation : public testing::Test {
   ScriptedDialogs dialogs;
   FakeClock clock;
   std::unique_ptr<TForm1> form;
+  DateTime start_ = 0.0;
 };
 
 struct AlarmCase {
@@ -63,7 +74,7 @@ TEST_F(Presentation, AlarmColoursAndLabel) {
   };
   for (const AlarmCase& c : cases) {
     form->CheckBox3->setChecked(c.on);
-    presenter().EvaluateAlarm(c.value);
+    EvaluateAlarm(c.value);
     EXPECT_EQ(Background(), c.background) << c.value << (c.on ? " on" : " off");
     EXPECT_EQ(Text(),
               c.background == silver ? ColorFromTColor(TColors::WindowText) : QColor(255, 255, 255))
@@ -76,15 +87,15 @@ TEST_F(Presentation, AlarmThresholdsComeFromTheirFieldsAndOffReadsNone) {
   form->CheckBox3->setChecked(true);
   form->Edit4->setText("20");
   form->Edit5->setText("30");
-  presenter().EvaluateAlarm(25.0);
+  EvaluateAlarm(25.0);
   EXPECT_EQ(Background(), QColor(255, 0, 0));
-  presenter().EvaluateAlarm(19.0);
+  EvaluateAlarm(19.0);
   EXPECT_EQ(Background(), QColor(0, 0, 255));
 
   // With the alarm off a threshold that is not a number is never read.
   form->CheckBox3->setChecked(false);
   form->Edit4->setText("abc");
-  presenter().EvaluateAlarm(25.0);
+  EvaluateAlarm(25.0);
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
 }
 
@@ -117,7 +128,7 @@ TEST_F(Presentation, BadThresholdKeepsTheAlarmGoingWithTheLastValidValue) {
   for (const auto& step : steps) {
     form->Edit4->setText(QString::fromLatin1(step.high));
     form->Edit5->setText(QString::fromLatin1(step.low));
-    presenter().EvaluateAlarm(step.value);
+    EvaluateAlarm(step.value);
     EXPECT_EQ(Background(), step.background) << step.high << " " << step.low << " " << step.value;
     EXPECT_EQ(form->Label6->isVisible(), step.background != silver) << step.value;
     const QStringList errors = dialogs.Texts("error");
@@ -139,12 +150,12 @@ TEST_F(Presentation, ReadingThatIsNoNumberIsShownButNeitherPlottedNorCompared) {
   StartAt(t);
   form->CheckBox1->setChecked(true);
   form->CheckBox3->setChecked(true);
-  presenter().PresentSample("+0026.0", 26.0, t);
+  PresentSample("+0026.0", 26.0, t);
   ASSERT_EQ(Background(), QColor(255, 0, 0));
 
   const char* const texts[] = {"ERR", "+9e9999", "-", ""};
   for (const char* text : texts) {
-    presenter().PresentSample(text, ConvertReading(text), t + 0.00002);
+    PresentSample(text, ConvertReading(text), t + 0.00002);
     EXPECT_EQ(form->Edit3->text(), QString::fromLatin1(text));
     EXPECT_EQ(Background(), QColor(255, 0, 0)) << text << ": the last temperature's alarm stays";
     EXPECT_TRUE(form->Label6->isVisible()) << text;
@@ -152,7 +163,7 @@ TEST_F(Presentation, ReadingThatIsNoNumberIsShownButNeitherPlottedNorCompared) {
     EXPECT_FALSE(std::isfinite(last)) << text << ": a gap in the line";
   }
   EXPECT_TRUE(dialogs.Texts("error").isEmpty());
-  presenter().PresentSample("+0023.0", 23.0, t + 0.00004);
+  PresentSample("+0023.0", 23.0, t + 0.00004);
   EXPECT_EQ(Background(), QColor(0xC0, 0xC0, 0xC0));
 }
 
@@ -161,14 +172,14 @@ TEST_F(Presentation, ReadingThatIsNoNumberIsShownButNeitherPlottedNorCompared) {
 TEST_F(Presentation, StaleReadingIsDimmedUntilTheNextOne) {
   form->CheckBox3->setChecked(true);
   for (const double value : {26.0, 23.0}) {
-    presenter().PresentSample("+0026.0", value, clock.Now());
+    PresentSample("+0026.0", value, clock.Now());
     const QColor background = Background();
     const QColor live = Text();
     presenter().ShowReadingStale(true);
     EXPECT_EQ(Background(), background);
     EXPECT_NE(Text(), live);
     EXPECT_NE(Text(), background) << "still legible";
-    presenter().PresentSample("+0026.0", value, clock.Now());
+    PresentSample("+0026.0", value, clock.Now());
     EXPECT_FALSE(presenter().ReadingStale());
     EXPECT_EQ(Text(), live);
   }
@@ -177,13 +188,13 @@ TEST_F(Presentation, StaleReadingIsDimmedUntilTheNextOne) {
 TEST_F(Presentation, SampleShowsReadingAndPlotsOnlyWhenDrawing) {
   const DateTime t = clock.Now();
   StartAt(t);
-  presenter().PresentSample("+0023.4", 23.4, t);
+  PresentSample("+0023.4", 23.4, t);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0023.4"));
   EXPECT_EQ(chart().PointCount(), 0);
 
   form->CheckBox1->setChecked(true);
   form->CheckBox3->setChecked(true);
-  presenter().PresentSample("+0026.0", 26.0, t + 0.00002);
+  PresentSample("+0026.0", 26.0, t + 0.00002);
   EXPECT_EQ(form->Edit3->text(), QStringLiteral("+0026.0"));
   ASSERT_EQ(chart().PointCount(), 1);
   EXPECT_DOUBLE_EQ(form->Series1->data()->at(0)->value, 26.0);
@@ -191,7 +202,7 @@ TEST_F(Presentation, SampleShowsReadingAndPlotsOnlyWhenDrawing) {
   EXPECT_TRUE(form->Label6->isVisible());
 
   // Bytes of a noisy meter are shown one character per byte.
-  presenter().PresentSample(std::string("\xB0\x01x", 3), 0.0, t + 0.00004);
+  PresentSample(std::string("\xB0\x01x", 3), 0.0, t + 0.00004);
   EXPECT_EQ(form->Edit3->text(), QString::fromLatin1("\xB0\x01x", 3));
 }
 
@@ -212,7 +223,7 @@ TEST_F(Presentation, FloatingWindowAnchorsThenSlides) {
       {T + 0.5, T + 0.43, T + 0.5},
   };
   for (const auto& s : steps) {
-    presenter().UpdateTimeWindow(s.now);
+    UpdateTimeWindow(s.now);
     EXPECT_NEAR(chart().BottomMinimum(), s.min, 1e-7) << s.now - T;
     EXPECT_NEAR(chart().BottomMaximum(), s.max, 1e-7) << s.now - T;
   }
@@ -223,18 +234,18 @@ TEST_F(Presentation, FloatingWindowAnchorsThenSlides) {
 TEST_F(Presentation, GrowingWindowGrowsWhenNowReachesTheMaximum) {
   const DateTime T = 46367.5;
   StartAt(T);
-  presenter().UpdateTimeWindow(T + 0.00005);
+  UpdateTimeWindow(T + 0.00005);
   EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9);
   EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001, 1e-9);
 
-  presenter().UpdateTimeWindow(T + 0.0001);
+  UpdateTimeWindow(T + 0.0001);
   EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001 + 1.5 * 0.0001, 1e-9);
   EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9);
 
   // Switching to the floating mode changes the rule at the next sample.
   form->CheckBox2->setChecked(true);
   form->Edit10->setText("1");
-  presenter().UpdateTimeWindow(T + 0.01);
+  UpdateTimeWindow(T + 0.01);
   EXPECT_NEAR(chart().BottomMaximum(), T + 0.01, 1e-9);
   EXPECT_NEAR(chart().BottomMinimum(), T + 0.01 - 0.0007, 1e-9);
 }
@@ -251,7 +262,7 @@ TEST_F(Presentation, ClockSetBackKeepsNewSamplesInView) {
     const DateTime steps[] = {T + 0.00002,        T + 0.3 * hour, T - hour,
                               T - hour + 0.00003, T - 0.5 * hour, T + 0.5 * hour};
     for (const DateTime now : steps) {
-      presenter().UpdateTimeWindow(now);
+      UpdateTimeWindow(now);
       EXPECT_LE(chart().BottomMinimum(), now + 1e-9)
           << (floating ? "floating " : "growing ") << (now - T) / hour << " h";
       EXPECT_GE(chart().BottomMaximum(), now - 1e-9)
@@ -269,7 +280,7 @@ TEST_F(Presentation, BadWindowLengthIsReportedAndLeavesTheAxis) {
   form->CheckBox2->setChecked(true);
   for (const char* length : {"0", "-5", "abc", "", "1.5", "99999999999"}) {
     form->Edit10->setText(length);
-    EXPECT_THROW(presenter().UpdateTimeWindow(T + 0.2), ConversionError) << length;
+    EXPECT_THROW(UpdateTimeWindow(T + 0.2), ConversionError) << length;
     EXPECT_NEAR(chart().BottomMinimum(), T, 1e-9) << length;
     EXPECT_NEAR(chart().BottomMaximum(), T + 0.0001, 1e-9) << length;
   }

@@ -241,14 +241,13 @@ TEST_F(WindowFiles, EveryRefusedValueIsNamedInOneMessageAndTheDesignValuesStand)
   EXPECT_TRUE(form->ColorBox1->isEnabled());
 
   dialogs.shown.clear();
-  form->Presenter().EvaluateAlarm(25.0);
+  form->Presenter().ShowAlarm(form->SampleOf(CycleEvent::Sample(0.0, "", 25.0, 0)).alarm);
   EXPECT_TRUE(form->Label6->isVisible()) << "the design's high threshold, 25";
-  form->Presenter().EvaluateAlarm(22.5);
+  form->Presenter().ShowAlarm(form->SampleOf(CycleEvent::Sample(0.0, "", 22.5, 0)).alarm);
   EXPECT_FALSE(form->Label6->isVisible()) << "the design's low threshold, 22";
-  LoggerState.MeasureStart = 46367.5;
   form->Chart().SetBottomMaximum(46367.5001);
   form->Chart().SetBottomMinimum(46367.5);
-  form->Presenter().UpdateTimeWindow(46367.501);
+  form->Presenter().UpdateTimeWindow(46367.501, 46367.5);
   EXPECT_NEAR(form->Chart().BottomMaximum() - form->Chart().BottomMinimum(), 100 * 0.0007, 1e-9)
       << "the design's window of 100";
   EXPECT_TRUE(dialogs.shown.empty());
