@@ -9,22 +9,22 @@ MeasurementSession::MeasurementSession(Clock& clock) : clock_(clock) {}
 
 MeasurementSession::~MeasurementSession() = default;
 
-bool MeasurementSession::BeginScan() {
-  if (state_ != MeasurementState::Idle) return false;
-  state_ = MeasurementState::Scanning;
+bool MeasurementSession::Move(MeasurementState from, MeasurementState to) {
+  if (state_ != from) return false;
+  state_ = to;
   return true;
+}
+
+bool MeasurementSession::BeginScan() {
+  return Move(MeasurementState::Idle, MeasurementState::Scanning);
 }
 
 bool MeasurementSession::MeterFound() {
-  if (state_ != MeasurementState::Scanning) return false;
-  state_ = MeasurementState::Found;
-  return true;
+  return Move(MeasurementState::Scanning, MeasurementState::Found);
 }
 
 bool MeasurementSession::ScanEnded() {
-  if (state_ != MeasurementState::Scanning) return false;
-  state_ = MeasurementState::Idle;
-  return true;
+  return Move(MeasurementState::Scanning, MeasurementState::Idle);
 }
 
 bool MeasurementSession::StartMeasuring() {
@@ -39,16 +39,14 @@ bool MeasurementSession::StartMeasuring() {
 }
 
 bool MeasurementSession::Hold() {
-  if (state_ != MeasurementState::Measuring) return false;
+  if (!Move(MeasurementState::Measuring, MeasurementState::Holding)) return false;
   if (worker_) worker_->Hold();
-  state_ = MeasurementState::Holding;
   return true;
 }
 
 bool MeasurementSession::Resume() {
-  if (state_ != MeasurementState::Holding) return false;
+  if (!Move(MeasurementState::Holding, MeasurementState::Measuring)) return false;
   if (worker_) worker_->Resume();
-  state_ = MeasurementState::Measuring;
   return true;
 }
 

@@ -49,6 +49,9 @@ class MeasurementSession {
   DateTime MeasureStart() const { return measureStart_; }
 
  private:
+  // Goes from `from` to `to`; false, and nothing changes, in any other state.
+  bool Move(MeasurementState from, MeasurementState to);
+
   Clock& clock_;
   MeasurementState state_ = MeasurementState::Idle;
   IntervalFields interval_;

@@ -103,24 +103,26 @@ void ExpectSlicesKept(const std::vector<QCPGraphData>& all, const std::vector<QC
   ASSERT_TRUE(std::is_sorted(shown.begin(), shown.end(), qcpLessThanSortKey<QCPGraphData>));
   const double width = LineEnvelope::SliceWidth(v.lower, v.upper, v.pixels);
   const auto sliceOf = [&](double key) { return std::floor((key - v.lower) / width); };
+  // Where the run of points of slice `index` from `start` ends, and its lowest and highest value.
+  struct Run {
+    std::size_t end;
+    double low, high;
+  };
+  const auto runOf = [&](const std::vector<QCPGraphData>& points, std::size_t start,
+                         double index) {
+    Run run{start, points[start].value, points[start].value};
+    for (; run.end < points.size() && sliceOf(points[run.end].key) == index; ++run.end) {
+      run.low = std::min(run.low, points[run.end].value);
+      run.high = std::max(run.high, points[run.end].value);
+    }
+    return run;
+  };
   std::size_t s = 0;
   for (std::size_t i = 0; i < all.size();) {
     const double index = sliceOf(all[i].key);
-    std::size_t j = i;
-    double low = all[i].value, high = all[i].value;
-    while (j < all.size() && sliceOf(all[j].key) == index) {
-      low = std::min(low, all[j].value);
-      high = std::max(high, all[j].value);
-      ++j;
-    }
+    const auto [j, low, high] = runOf(all, i, index);
     ASSERT_LT(s, shown.size()) << "slice " << index << " has no point in the reduced line";
-    std::size_t e = s;
-    double shownLow = shown[s].value, shownHigh = shown[s].value;
-    while (e < shown.size() && sliceOf(shown[e].key) == index) {
-      shownLow = std::min(shownLow, shown[e].value);
-      shownHigh = std::max(shownHigh, shown[e].value);
-      ++e;
-    }
+    const auto [e, shownLow, shownHigh] = runOf(shown, s, index);
     ASSERT_GT(e, s) << "slice " << index << " has no point in the reduced line";
     EXPECT_LE(e - s, 4u);
     EXPECT_EQ(shown[s].key, all[i].key) << "first point of the slice";
