@@ -2,6 +2,9 @@
 BUILD      ?= build
 BENCH_DIR  ?= build-bench
 JOBS       ?= $(shell nproc)
+# Most tests wait on a meter, a broker or a timer rather than compute: twice as many at once
+# as there are cores keeps the cores busy.
+TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build test demo run bench asan tsan clean package install screenshots
@@ -20,7 +23,7 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 demo: build
 	@bash tools/demo.sh $(BUILD)

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNoTemperature = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A day's start in chart keys, seconds counted from it.
-const double kDay = KeyFromDateTime(46367.0);
+const double kFirstDayKey = KeyFromDateTime(46367.0);
 
 // One point as it reaches the store: alone (AddPoint, then its text as the window keeps it)
 // or as the `batch`th batch of points.
@@ -48,15 +48,15 @@ void Fill(PointStore& store, const std::vector<Step>& steps) {
   for (std::size_t i = 0; i < steps.size();) {
     const Step& step = steps[i];
     if (step.batch < 0) {
-      store.Add(kDay + step.second, step.value);
-      if (step.text) store.KeepText(kDay + step.second, QString::fromLatin1(step.text));
+      store.Add(kFirstDayKey + step.second, step.value);
+      if (step.text) store.KeepText(kFirstDayKey + step.second, QString::fromLatin1(step.text));
       ++i;
       continue;
     }
     ChartBatch batch;
     std::size_t index = 0;
     for (; i < steps.size() && steps[i].batch == step.batch; ++i, ++index) {
-      batch.Add(DateTimeFromKey(kDay + steps[i].second), steps[i].value);
+      batch.Add(DateTimeFromKey(kFirstDayKey + steps[i].second), steps[i].value);
       if (steps[i].text) batch.KeepText(index, QString::fromLatin1(steps[i].text));
     }
     store.Add(std::move(batch));
@@ -66,7 +66,7 @@ void Fill(PointStore& store, const std::vector<Step>& steps) {
 std::vector<Walked> WalkAll(const PointStore& store) {
   std::vector<Walked> walked;
   store.Walk({0, store.Size()}, [&walked](DateTime x, double y, const QString& text) {
-    walked.push_back({KeyFromDateTime(x) - kDay, y, text.toStdString()});
+    walked.push_back({KeyFromDateTime(x) - kFirstDayKey, y, text.toStdString()});
   });
   return walked;
 }
@@ -100,63 +100,63 @@ TEST_P(PointStoreOf, KeepsEachTextWithItsPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PointStoreOf,
     testing::Values(StoreCase{"InOrder",
-                              {{0, 20.0}, {10, kNaN, "E-1"}, {20, 21.5}},
-                              {{0, 20.0, ""}, {10, kNaN, "E-1"}, {20, 21.5, ""}},
+                              {{0, 20.0}, {10, kNoTemperature, "E-1"}, {20, 21.5}},
+                              {{0, 20.0, ""}, {10, kNoTemperature, "E-1"}, {20, 21.5, ""}},
                               std::pair(20.0, 21.5)},
                     StoreCase{"AGapAddedOutOfOrderTakesItsOwnText",
-                              {{0, 20.0}, {30, kNaN, "late"}, {10, kNaN, "early"}},
-                              {{0, 20.0, ""}, {10, kNaN, "early"}, {30, kNaN, "late"}},
+                              {{0, 20.0}, {30, kNoTemperature, "late"}, {10, kNoTemperature, "early"}},
+                              {{0, 20.0, ""}, {10, kNoTemperature, "early"}, {30, kNoTemperature, "late"}},
                               std::pair(20.0, 20.0)},
                     // The point added later at an earlier time goes in front of those at its time.
                     StoreCase{"GapsAtOneTimeKeepTheirOwnTexts",
-                              {{10, kNaN, "A"}, {20, 22.0}, {10, 19.5}, {10, kNaN, "B"}},
-                              {{10, kNaN, "B"}, {10, 19.5, ""}, {10, kNaN, "A"}, {20, 22.0, ""}},
+                              {{10, kNoTemperature, "A"}, {20, 22.0}, {10, 19.5}, {10, kNoTemperature, "B"}},
+                              {{10, kNoTemperature, "B"}, {10, 19.5, ""}, {10, kNoTemperature, "A"}, {20, 22.0, ""}},
                               std::pair(19.5, 22.0)},
                     StoreCase{"AGapWithoutText",
-                              {{0, kNaN}, {10, kInf}, {20, kNaN, "E-2"}},
-                              {{0, kNaN, ""}, {10, kNaN, ""}, {20, kNaN, "E-2"}},
+                              {{0, kNoTemperature}, {10, kInf}, {20, kNoTemperature, "E-2"}},
+                              {{0, kNoTemperature, ""}, {10, kNoTemperature, ""}, {20, kNoTemperature, "E-2"}},
                               std::nullopt},
                     StoreCase{"ATextForATemperatureIsDropped",
                               {{0, 18.0, "18.0"}},
                               {{0, 18.0, ""}},
                               std::pair(18.0, 18.0)},
                     StoreCase{"AnUnsortedBatchKeepsItsTexts",
-                              {{30, kNaN, "c", 0}, {10, kNaN, "a", 0}, {20, -4.0, nullptr, 0}},
-                              {{10, kNaN, "a"}, {20, -4.0, ""}, {30, kNaN, "c"}},
+                              {{30, kNoTemperature, "c", 0}, {10, kNoTemperature, "a", 0}, {20, -4.0, nullptr, 0}},
+                              {{10, kNoTemperature, "a"}, {20, -4.0, ""}, {30, kNoTemperature, "c"}},
                               std::pair(-4.0, -4.0)},
                     StoreCase{"ABatchAfterPointsWithTexts",
-                              {{5, kNaN, "first"},
-                               {15, kNaN, "second", 0},
+                              {{5, kNoTemperature, "first"},
+                               {15, kNoTemperature, "second", 0},
                                {25, 18.0, nullptr, 0},
-                               {0, kNaN, "before", 1},
+                               {0, kNoTemperature, "before", 1},
                                {15, 30.0, nullptr, 1},
-                               {40, kNaN, "last"}},
-                              {{0, kNaN, "before"},
-                               {5, kNaN, "first"},
-                               {15, kNaN, "second"},
+                               {40, kNoTemperature, "last"}},
+                              {{0, kNoTemperature, "before"},
+                               {5, kNoTemperature, "first"},
+                               {15, kNoTemperature, "second"},
                                {15, 30.0, ""},
                                {25, 18.0, ""},
-                               {40, kNaN, "last"}},
+                               {40, kNoTemperature, "last"}},
                               std::pair(18.0, 30.0)}),
     [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 TEST(PointStore, WalksTheSpanBetweenTwoTimesAndFindsTheNearestPoint) {
   PointStore store;
-  for (int second = 0; second <= 50; second += 10) store.Add(kDay + second, 20.0 + second);
-  store.Add(kDay + 60, kNaN);
-  ASSERT_TRUE(store.KeepText(kDay + 60, QStringLiteral("E-3")));
-  EXPECT_FALSE(store.KeepText(kDay + 60, QStringLiteral("E-4"))) << "the gap has its text";
+  for (int second = 0; second <= 50; second += 10) store.Add(kFirstDayKey + second, 20.0 + second);
+  store.Add(kFirstDayKey + 60, kNoTemperature);
+  ASSERT_TRUE(store.KeepText(kFirstDayKey + 60, QStringLiteral("E-3")));
+  EXPECT_FALSE(store.KeepText(kFirstDayKey + 60, QStringLiteral("E-4"))) << "the gap has its text";
 
-  const PointStore::Span span = store.Between(kDay + 10, kDay + 30);
+  const PointStore::Span span = store.Between(kFirstDayKey + 10, kFirstDayKey + 30);
   EXPECT_EQ(span.from, 1);
   EXPECT_EQ(span.to, 4) << "both ends included";
-  const PointStore::Span none = store.Between(kDay + 31, kDay + 39);
+  const PointStore::Span none = store.Between(kFirstDayKey + 31, kFirstDayKey + 39);
   EXPECT_EQ(none.to - none.from, 0);
 
   const auto nearest = [&store](double second) {
     std::vector<Walked> found;
-    store.Walk(store.Nearest(kDay + second), [&found](DateTime x, double y, const QString& text) {
-      found.push_back({KeyFromDateTime(x) - kDay, y, text.toStdString()});
+    store.Walk(store.Nearest(kFirstDayKey + second), [&found](DateTime x, double y, const QString& text) {
+      found.push_back({KeyFromDateTime(x) - kFirstDayKey, y, text.toStdString()});
     });
     return found;
   };
@@ -180,8 +180,8 @@ TEST(PointStore, TheUsualStepOfABatchIsTheMedianOfItsSteps) {
   for (int i = 0; i < 9000; ++i) {
     // Two seconds apart, with an hour missing in the middle and a few short steps.
     const double second = i * 2.0 + (i >= 4500 ? 3600.0 : 0.0) - (i % 97 == 0 ? 1.0 : 0.0);
-    keys.push_back(kDay + second);
-    batch.Add(DateTimeFromKey(kDay + second), 20.0);
+    keys.push_back(kFirstDayKey + second);
+    batch.Add(DateTimeFromKey(kFirstDayKey + second), 20.0);
   }
   EXPECT_NEAR(batch.MedianStep(), 2.0, 1e-5);
   EXPECT_NEAR(batch.MedianStep(), MedianStep(keys), 1e-5);

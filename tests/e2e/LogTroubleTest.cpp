@@ -16,6 +16,7 @@
 
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/FillUp.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/ScopedTmpfs.h"
 #include "ui/RS_23.h"
@@ -35,7 +36,7 @@ struct TroubleCase {
 void PrintTo(const TroubleCase& c, std::ostream* os) { *os << c.name; }
 
 // The record numbers of the log, in file order; fails the test on a line that is not whole.
-std::vector<int> RecordNumbers(const std::string& path) {
+std::vector<int> WholeRecordNumbers(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string log((std::istreambuf_iterator<char>(in)), {});
   EXPECT_TRUE(log.empty() || log.substr(log.size() - 2) == "\r\n") << "the last line is whole";
@@ -49,13 +50,6 @@ std::vector<int> RecordNumbers(const std::string& path) {
     numbers.push_back(std::stoi(line));
   }
   return numbers;
-}
-
-void FillUp(const std::string& path) {
-  std::ofstream filler(path, std::ios::binary);
-  const std::string page(4096, 'f');
-  while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
-  }
 }
 
 class LogTrouble : public LoggerFixture, public testing::WithParamInterface<TroubleCase> {
@@ -99,7 +93,7 @@ TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
     }
     case Trouble::DiskFull:
       // The log's last page still takes records; the refusal comes once it is full.
-      FillUp("filler");
+      ASSERT_TRUE(FillUp("filler"));
       break;
   }
 
@@ -126,7 +120,7 @@ TEST_P(LogTrouble, ToldOnceMeasuringGoesOnAndEveryRecordLandsOnce) {
   ASSERT_TRUE(AwaitSamples(mended + 2));
   CloseWindow();  // the worker stops between cycles: every sample taken is in the log now
 
-  const std::vector<int> numbers = RecordNumbers("qez1.txt");
+  const std::vector<int> numbers = WholeRecordNumbers("qez1.txt");
   ASSERT_FALSE(numbers.empty());
   EXPECT_GE(numbers.front(), first);
   EXPECT_LE(numbers.front(), first + (c.trouble == Trouble::Deleted ? 1 : 0));

@@ -33,6 +33,7 @@
 
 #include "base/DateTime.h"
 #include "chart/ChartExport.h"
+#include "tests/support/FillUp.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
@@ -79,18 +80,6 @@ std::vector<std::string> Names(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Takes every byte the disk holding `path` has left.
-void FillUp(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  ASSERT_GE(fd, 0) << path;
-  const std::string page(4096, 'f');
-  while (::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size())) {
-  }
-  while (::write(fd, "f", 1) == 1) {
-  }
-  ::close(fd);
 }
 
 // Whether the file holds exactly `bytes`; said without the file's content, which may be long.
@@ -451,7 +440,7 @@ TEST_P(ExportOntoATroubledDisk, SaysWhyAndLeavesTheEarlierFile) {
   if (c.readOnly) {
     ASSERT_EQ(tmpfs.SetReadOnly(true), 0);
   } else {
-    FillUp(disk + "/filler");
+    ASSERT_TRUE(FillUp(disk + "/filler"));
   }
   const std::vector<std::string> before = Names(disk);
 
