@@ -29,11 +29,12 @@ bool MeasurementSession::ScanEnded() {
 
 bool MeasurementSession::StartMeasuring() {
   if (state_ != MeasurementState::Found) return false;
-  worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
-  worker_->Start();
+  // Measuring starts now, before the worker's first cycle can move a clock on.
   measureStart_ = clock_.Now();
   // The record keeps it too: the worker's log and the alarm's notes count from it.
   LoggerState.MeasureStart = measureStart_;
+  worker_ = std::make_unique<AcquisitionWorker>(clock_, interval_, mailbox_);
+  worker_->Start();
   state_ = MeasurementState::Measuring;
   return true;
 }
