@@ -15,7 +15,10 @@ QVector<QString> DayNamingTicker::createLabelVector(const QVector<double>& ticks
                                                     const QLocale& /*locale*/, QChar /*formatChar*/,
                                                     int /*precision*/) {
   // The date as the chart's title and the log write it: the C library's short date.
-  return TimeTickLabels(ticks, [this](double key) {
-    return QString::fromLocal8Bit(FormatShortDate(DateTimeFromKey(key) + dayZero_));
-  });
+  return TimeTickLabels(
+      ticks,
+      [this](double key) {
+        return QString::fromLocal8Bit(FormatShortDate(DateTimeFromKey(key) + dayZero_));
+      },
+      dataSpansDays_);
 }

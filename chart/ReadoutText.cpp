@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "chart/ViewStatistics.h"
+#include "chart/SpanText.h"
 #include "files/LocaleFormats.h"
 
 namespace {

@@ -11,6 +11,6 @@
 // reading's own text. `dayZero` is added to the point's date (a replayed log's first day).
 QString PointReadout(const ChartPoint& point, DateTime dayZero);
 
-// "Δt 0 h 12 min 30 s   Δ +1.25" from `from` to `to`; time runs backwards with a minus. With
+// "Δt 12 min 30 s   Δ +1.25" from `from` to `to`; time runs backwards with a minus. With
 // either point no temperature, the value's difference says so.
 QString DeltaReadout(const ChartPoint& from, const ChartPoint& to);

@@ -234,6 +234,10 @@ void TemperatureChart::ShowThresholds(bool on, int32_t high, int32_t low) {
 
 void TemperatureChart::ScaleAxes() {
   const QCPGraphDataContainer& points = *points_.Line().Points();
+  if (!points.isEmpty()) {
+    const auto day = [](double key) { return std::floor(key / 86400.0); };
+    ticker_->SetDataSpansDays(day(points.constBegin()->key) != day((points.constEnd() - 1)->key));
+  }
   if (bottomAutomatic_ && !points.isEmpty()) {
     const double first = points.constBegin()->key;
     const double last = (points.constEnd() - 1)->key;

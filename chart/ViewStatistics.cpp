@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/SpanText.h"
 #include "files/LocaleFormats.h"
 
 ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<double>& ys) {
@@ -37,14 +38,6 @@ namespace {
 QString Temperature(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
-
-QString SpanText(DateTime days) {
-  const long long seconds = std::llround(days * 86400.0);
-  return QStringLiteral("%1 h %2 min %3 s")
-      .arg(seconds / 3600)
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
 
 QString StatisticsText(const ViewStatistics& stats) {
   if (stats.count == 0) return QStringLiteral("No temperature in view.");

@@ -28,9 +28,7 @@ struct ViewStatistics {
 ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<double>& ys);
 
 // The figures as the statistics dialog shows them, one to a line: times of day for the
-// extremes (with the date when the view spans more than one day) and the span in hours,
-// minutes and seconds.
+// extremes (with the date when the view spans more than one day) and the span as a person
+// says it ("5 d 19 h 53 min").
 QString StatisticsText(const ViewStatistics& stats);
 
-// A span of time in hours, minutes and seconds, to the nearest second: "26 h 03 min 09 s".
-QString SpanText(DateTime days);

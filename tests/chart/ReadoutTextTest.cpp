@@ -44,10 +44,10 @@ TEST_F(ReadoutText, TwoPointsSayTheTimeAndValueBetweenThem) {
     ChartPoint from, to;
     const char* text;
   } cases[] = {
-      {{kDay, 20.0, {}}, {kDay + 3723 * kSecond, 21.25, {}}, "Δt 1 h 02 min 03 s   Δ +1.25"},
-      {{kDay + 90 * kSecond, 20.0, {}}, {kDay, 18.5, {}}, "Δt -0 h 01 min 30 s   Δ -1.5"},
-      {{kDay, 20.0, {}}, {kDay + 26 * 3600 * kSecond, 20.0, {}}, "Δt 26 h 00 min 00 s   Δ 0"},
-      {{kDay, 20.0, {}}, {kDay + kSecond, kNaN, {}}, "Δt 0 h 00 min 01 s   Δ no temperature"},
+      {{kDay, 20.0, {}}, {kDay + 3723 * kSecond, 21.25, {}}, "Δt 1 h 2 min 3 s   Δ +1.25"},
+      {{kDay + 90 * kSecond, 20.0, {}}, {kDay, 18.5, {}}, "Δt -1 min 30 s   Δ -1.5"},
+      {{kDay, 20.0, {}}, {kDay + 26 * 3600 * kSecond, 20.0, {}}, "Δt 1 d 2 h   Δ 0"},
+      {{kDay, 20.0, {}}, {kDay + kSecond, kNaN, {}}, "Δt 1 s   Δ no temperature"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DeltaReadout(c.from, c.to), QString::fromUtf8(c.text)) << c.text;

@@ -1,5 +1,5 @@
-// The time axis' labels: the label rule on its own (which ticks name their day), and the
-// chart's ticker on real ranges within a day, across midnight and across 23 days, under two
+// The time axis' labels: the label rule on its own (which ticks name their day, how precise
+// they are), and the chart's ticker on real ranges from seconds to most of a year, under two
 // locales' short dates.
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@ struct LabelCase {
   const char* name;
   std::vector<double> offsets;  // seconds after kMidnight
   std::vector<const char*> labels;
+  bool dataSpansDays = false;
 };
 
 class TimeTickLabelRule : public testing::TestWithParam<LabelCase> {};
@@ -43,7 +44,7 @@ TEST_P(TimeTickLabelRule, NamesTheDayWhereItChanges) {
   for (double offset : GetParam().offsets) keys.append(kMidnight + offset);
   QVector<QString> expected;
   for (const char* label : GetParam().labels) expected.append(QString::fromUtf8(label));
-  EXPECT_EQ(TimeTickLabels(keys, DayName), expected);
+  EXPECT_EQ(TimeTickLabels(keys, DayName, GetParam().dataSpansDays), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
                               {"D1", "D2 06:00"}},
                     LabelCase{"BeforeNineteenSeventy",
                               {-kMidnight - kHour, -kMidnight + kHour},
-                              {"D-20799 23:00", "D-20798 01:00"}}),
+                              {"D-20799 23:00", "D-20798 01:00"}},
+                    LabelCase{"SecondsWhenMinutesWouldRepeat",
+                              {10 * kHour, 10 * kHour + 30, 10 * kHour + 60, 10 * kHour + 90},
+                              {"10:00:00", "10:00:30", "10:01:00", "10:01:30"}},
+                    LabelCase{"TenthsBelowASecond",
+                              {10 * kHour, 10 * kHour + 0.2, 10 * kHour + 0.4},
+                              {"10:00:00.0", "10:00:00.2", "10:00:00.4"}},
+                    LabelCase{"Milliseconds",
+                              {10 * kHour + 0.005, 10 * kHour + 0.010},
+                              {"10:00:00.005", "10:00:00.010"}},
+                    LabelCase{"SecondsAcrossMidnight",
+                              {kDay - 30, kDay, kDay + 30},
+                              {"D0 23:59:30", "D1", "00:00:30"}},
+                    LabelCase{"ADayOfDataOfManyDaysIsNamed",
+                              {14 * kHour, 16 * kHour, 18 * kHour},
+                              {"D0 14:00", "16:00", "18:00"},
+                              true},
+                    LabelCase{"ItsMidnightAlone",
+                              {kDay, kDay + 6 * kHour},
+                              {"D1", "06:00"},
+                              true}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 // The labels the chart's ticker gives a time axis from `from` to `to` (seconds after
@@ -128,6 +149,62 @@ TEST_P(DayNamingTickerUnder, ThreeSpans) {
     EXPECT_FALSE(label.contains(QLatin1Char(':')))
         << "whole-day ticks say the date alone: " << label.toStdString();
   }
+}
+
+// What a label says of its tick, read back: the date part (if any) dropped and the time of day
+// in milliseconds, or -1 for a date alone.
+long long ReadBack(const QString& label, int* decimals) {
+  const QRegularExpressionMatch time =
+      QRegularExpression(QStringLiteral("(\\d\\d):(\\d\\d)(?::(\\d\\d)(?:\\.(\\d+))?)?$"))
+          .match(label);
+  if (!time.hasMatch()) return -1;
+  const QString fraction = time.captured(4);
+  *decimals = time.captured(3).isEmpty() ? -1 : static_cast<int>(fraction.size());
+  long long ms = (time.captured(1).toLongLong() * 60 + time.captured(2).toLongLong()) * 60000 +
+                 time.captured(3).toLongLong() * 1000;
+  if (!fraction.isEmpty()) ms += (fraction + QStringLiteral("00")).left(3).toLongLong();
+  return ms;
+}
+
+// Views from ten seconds to three hundred days, starting at an odd moment: every label reads
+// its own tick's time to the precision it shows, and no two read the same.
+TEST_P(DayNamingTickerUnder, EveryViewReadsRight) {
+  ScopedLocale locale(GetParam().locale);
+  ASSERT_LOCALE(locale, GetParam().locale);
+  const double start = 19 * kHour + 42 * 60 + 13.25;
+  for (double span : {10.0, 60.0, 300.0, 3600.0, 6 * kHour, kDay, 7 * kDay, 300 * kDay}) {
+    QVector<double> ticks;
+    const QVector<QString> labels = AxisLabels(start, start + span, &ticks);
+    ASSERT_GE(labels.size(), 2) << span;
+    EXPECT_EQ(QSet<QString>(labels.cbegin(), labels.cend()).size(), labels.size())
+        << span << " s: " << labels.join(QLatin1Char('|')).toStdString();
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+      int decimals = -1;
+      const long long shown = ReadBack(labels[i], &decimals);
+      if (shown < 0) continue;  // a date alone, at midnight
+      const long long tick = std::llround(std::fmod(ticks[i], kDay) * 1000.0);
+      long long unit = 60000;
+      if (decimals >= 0) unit = decimals == 0 ? 1000 : decimals == 1 ? 100 : decimals == 2 ? 10 : 1;
+      EXPECT_EQ(shown, tick / unit * unit) << span << " s, tick " << i << ": "
+                                           << labels[i].toStdString();
+      EXPECT_EQ(tick % unit, 0) << "a label that hides a part its tick has: "
+                                << labels[i].toStdString();
+    }
+  }
+}
+
+TEST_P(DayNamingTickerUnder, AViewInsideOneDayOfManyNamesIt) {
+  ScopedLocale locale(GetParam().locale);
+  ASSERT_LOCALE(locale, GetParam().locale);
+  DayNamingTicker ticker;
+  ticker.SetDataSpansDays(true);
+  QVector<double> ticks;
+  QVector<QString> labels;
+  ticker.generate(QCPRange(kMidnight + 14 * kHour, kMidnight + 20 * kHour), QLocale::c(),
+                  QLatin1Char('g'), 6, ticks, nullptr, &labels);
+  ASSERT_GE(labels.size(), 2);
+  EXPECT_EQ(labels.first(), QString::fromUtf8(GetParam().firstDay) + QStringLiteral(" 14:00"));
+  EXPECT_EQ(labels[1].size(), 5) << labels[1].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DayNamingTickerUnder,

@@ -80,7 +80,7 @@ TEST(StatisticsText, GivesFiguresTimesAndSpan) {
   EXPECT_TRUE(text.contains(QStringLiteral("Minimum: 18.25 at "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Maximum: 21.25 at "))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Mean: 19.75"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Span: 1 h 02 min 05 s"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Span: 1 h 2 min 5 s"))) << text.toStdString();
 }
 
 }  // namespace

@@ -82,17 +82,24 @@ class ChartInstrument : public LoggerFixture {
     return false;
   }
 
-  // How many pixels of the plot's rows at `value` (and the one either side) are `colour`.
+  // How many pixels of the plot's rows at `value` (and the one either side) are of `colour`.
   int PaintedAlongValue(const QImage& image, double value, const QColor& colour) {
     const QRect area = form->Chart1->axisRect()->rect();
     const int y = static_cast<int>(std::lround(form->Chart1->yAxis->coordToPixel(value)));
     int count = 0;
     for (int row = y - 1; row <= y + 1; ++row) {
       for (int x = area.left(); x <= area.right(); ++x) {
-        count += Near(image.pixelColor(x, row), colour) ? 1 : 0;
+        count += Tinted(image.pixelColor(x, row), colour) ? 1 : 0;
       }
     }
     return count;
+  }
+
+  // Of `colour`'s hue, however much a line between two pixel rows is blended with the white.
+  static bool Tinted(const QColor& pixel, const QColor& colour) {
+    if (pixel.hsvSaturation() < 60) return false;
+    const int apart = std::abs(pixel.hsvHue() - colour.hsvHue());
+    return std::min(apart, 360 - apart) < 20;
   }
 
   static bool Near(const QColor& a, const QColor& b) {

@@ -328,12 +328,12 @@ TEST_F(ChartInteraction, TwoClicksMeasureBetweenTwoPoints) {
   Click(PixelOf(17));
   ASSERT_TRUE(readout.SecondMark());
   // 70 minutes on, from 20.0 (index 10) to 23.5 (index 17).
-  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 1 h 10 min 00 s   Δ +3.5"));
+  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 1 h 10 min   Δ +3.5"));
 
   // Backwards, and down: a third click starts again.
   Click(PixelOf(29));
   Click(PixelOf(20));
-  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt -1 h 30 min 00 s   Δ -4.5"));
+  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt -1 h 30 min   Δ -4.5"));
 
   // A double-click gives the view back and leaves no mark of its own.
   Click(PixelOf(5));
@@ -349,7 +349,7 @@ TEST_F(ChartInteraction, TwoClicksMeasureBetweenTwoPoints) {
   // A reading with no number has no difference of value.
   Click(PixelOf(kNoNumber - 1));
   Click(PixelOf(kNoNumber));
-  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 0 h 10 min 00 s   Δ no temperature"));
+  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 10 min   Δ no temperature"));
 }
 
 // The zoomed view is what the page shows: the labels of its minutes, none of the whole day's.

@@ -231,7 +231,7 @@ TEST_F(ChartMenuTest, StatisticsOfTheViewOnTheSKey) {
   const ScriptedDialogs::Shown& shown = dialogs.shown.back();
   EXPECT_EQ(shown.title, QStringLiteral("Statistics of the view"));
   for (const char* line : {"Readings: 4", "Minimum: 18.50 at 14:00:02",
-                           "Maximum: 23.00 at 14:00:04", "Mean: 21.00", "Span: 0 h 00 min 04 s"}) {
+                           "Maximum: 23.00 at 14:00:04", "Mean: 21.00", "Span: 4 s"}) {
     EXPECT_TRUE(shown.text.contains(QLatin1String(line))) << line << " not in\n"
                                                           << shown.text.toStdString();
   }
