@@ -18,6 +18,7 @@
 
 #include "chart/CsvExportJob.h"
 #include "chart/ExportFile.h"
+#include "chart/ScreenOnly.h"
 #include "chart/TemperatureChart.h"
 #include "files/PosixFile.h"
 
@@ -35,6 +36,7 @@ void Draw(QCustomPlot& plot, QPaintDevice& device) {
 }
 
 QByteArray Picture(QCustomPlot& plot, const QString& kind) {
+  const ScreenOnlyHidden screenOnly(plot);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -93,6 +95,7 @@ void SaveChartPicture(QCustomPlot& plot, const QString& name, const QString& kin
 }
 
 void CopyChartPicture(QCustomPlot& plot) {
+  const ScreenOnlyHidden screenOnly(plot);
   QGuiApplication::clipboard()->setImage(plot.toPixmap(plot.width(), plot.height()).toImage());
 }
 

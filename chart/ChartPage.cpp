@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "chart/ExportFile.h"
+#include "chart/ScreenOnly.h"
 #include "files/PosixFile.h"
 
 // Draws the plot stretched over the printable area, not kept in proportion. The plot is laid
@@ -32,6 +33,7 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer) {
   const int width = plot.width();
   const int height = plot.height();
   painter.scale(page.width() / width, page.height() / height);
+  const ScreenOnlyHidden screenOnly(plot);
   plot.toPainter(&painter, width, height);
   painter.end();
 }

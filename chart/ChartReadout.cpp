@@ -1,4 +1,4 @@
-// The hover read-out and the two-click measurement on the chart.
+// The hover read-out and the two-point measurement on the chart.
 #include "chart/ChartReadout.h"
 
 #include <qcustomplot.h>
@@ -9,14 +9,16 @@
 #include <cmath>
 
 #include "chart/ReadoutText.h"
+#include "chart/ScreenOnly.h"
 
 namespace {
 
 const QString kLayer = QStringLiteral("readout");
+const QString kMeasureLayer = QStringLiteral("measure");
 
-QCPItemTracer* NewRing(QCustomPlot* plot, QCPItemTracer::TracerStyle style) {
+QCPItemTracer* NewRing(QCustomPlot* plot, QCPItemTracer::TracerStyle style, const QString& layer) {
   auto* ring = new QCPItemTracer(plot);
-  ring->setLayer(kLayer);
+  ring->setLayer(layer);
   ring->setStyle(style);
   ring->setSize(9);
   ring->setPen(QPen(plot->palette().color(QPalette::WindowText), 1.5));
@@ -25,9 +27,9 @@ QCPItemTracer* NewRing(QCustomPlot* plot, QCPItemTracer::TracerStyle style) {
   return ring;
 }
 
-QCPItemText* NewLabel(QCustomPlot* plot) {
+QCPItemText* NewLabel(QCustomPlot* plot, const QString& layer) {
   auto* label = new QCPItemText(plot);
-  label->setLayer(kLayer);
+  label->setLayer(layer);
   label->setPadding(QMargins(4, 2, 4, 2));
   label->setColor(plot->palette().color(QPalette::ToolTipText));
   label->setBrush(plot->palette().color(QPalette::ToolTipBase));
@@ -41,29 +43,44 @@ QCPItemText* NewLabel(QCustomPlot* plot) {
 
 ChartReadout::ChartReadout(TemperatureChart& chart) : QObject(chart.Plot()), chart_(chart) {
   QCustomPlot* plot = chart_.Plot();
-  plot->addLayer(kLayer, plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+  // Above everything the data draws, below the axes: the hover over the measurement.
+  plot->addLayer(kMeasureLayer, plot->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+  plot->addLayer(kLayer, plot->layer(kMeasureLayer), QCustomPlot::limAbove);
   layer_ = plot->layer(kLayer);
-  // Its own paint buffer: moving the ring repaints it alone, not the line under it.
+  measureLayer_ = plot->layer(kMeasureLayer);
+  // Their own paint buffers: moving the ring repaints them alone, not the line under them.
   layer_->setMode(QCPLayer::lmBuffered);
+  measureLayer_->setMode(QCPLayer::lmBuffered);
+  SetScreenOnly(layer_, true);
+  SetScreenOnly(measureLayer_, true);
 
-  hoverRing_ = NewRing(plot, QCPItemTracer::tsCircle);
-  hoverLabel_ = NewLabel(plot);
+  hoverRing_ = NewRing(plot, QCPItemTracer::tsCircle, kLayer);
+  hoverLabel_ = NewLabel(plot, kLayer);
   hoverLabel_->position->setParentAnchor(hoverRing_->position);
-  for (auto*& mark : marks_) mark = NewRing(plot, QCPItemTracer::tsSquare);
+  for (auto*& mark : marks_) mark = NewRing(plot, QCPItemTracer::tsSquare, kMeasureLayer);
   between_ = new QCPItemLine(plot);
-  between_->setLayer(kLayer);
+  between_->setLayer(kMeasureLayer);
   between_->setPen(QPen(plot->palette().color(QPalette::WindowText), 1, Qt::DashLine));
   between_->start->setParentAnchor(marks_[0]->position);
   between_->end->setParentAnchor(marks_[1]->position);
   between_->setVisible(false);
-  deltaLabel_ = NewLabel(plot);
+  deltaLabel_ = NewLabel(plot, kMeasureLayer);
   deltaLabel_->position->setType(QCPItemPosition::ptAxisRectRatio);
   deltaLabel_->position->setCoords(0.01, 0.01);
   deltaLabel_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+  hint_ = NewLabel(plot, kLayer);
+  hint_->position->setType(QCPItemPosition::ptAxisRectRatio);
+  hint_->position->setCoords(0.01, 0.99);
+  hint_->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
   plot->setMouseTracking(true);
   plot->installEventFilter(this);
   chart_.OnCleared([this] { Forget(); });
+  // Home, the keys, the wheel and a new reading all move the view: the read-out goes along.
+  connect(plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+          [this] { FollowView(); });
+  connect(plot->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+          [this] { FollowView(); });
 }
 
 ChartReadout::~ChartReadout() = default;
@@ -79,9 +96,11 @@ bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
   if (watched != parent()) return false;
   switch (type) {
     case QEvent::MouseMove:
-      Hover(static_cast<QMouseEvent*>(event)->position().toPoint());
+      mouseAt_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+      Hover(*mouseAt_);
       break;
     case QEvent::Leave:
+      mouseAt_.reset();
       Unhover();
       break;
     case QEvent::MouseButtonPress: {
@@ -89,6 +108,7 @@ bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
       pressedAt_.reset();
       if (mouse->button() == Qt::LeftButton && !(mouse->modifiers() & Qt::ShiftModifier)) {
         pressedAt_ = mouse->position().toPoint();
+        pressMeasures_ = (mouse->modifiers() & Qt::ControlModifier) || armedClicks_ > 0;
       }
       break;
     }
@@ -98,20 +118,25 @@ bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
       // A press that moved is a drag, not a click.
       if (pressedAt_ && mouse->button() == Qt::LeftButton &&
           (at - *pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
-        Click(at);
+        // A plain click gives the chart the keys and nothing more.
+        lastClickMeasured_ = pressMeasures_;
+        if (pressMeasures_) Click(at);
       }
       pressedAt_.reset();
       break;
     }
     case QEvent::MouseButtonDblClick:
       // The double-click's first click placed a mark it did not mean.
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) UndoClick();
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && lastClickMeasured_) {
+        UndoClick();
+      }
       pressedAt_.reset();
       break;
     case QEvent::KeyPress:
-      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && first_) {
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && (first_ || armedClicks_)) {
         first_.reset();
         second_.reset();
+        armedClicks_ = 0;
         ShowMarks();
         return true;
       }
@@ -161,11 +186,34 @@ void ChartReadout::Unhover() {
   layer_->replot();
 }
 
+void ChartReadout::FollowView() {
+  if (!hovered_) return;
+  if (mouseAt_) {
+    Hover(*mouseAt_);
+  } else {
+    Unhover();
+  }
+}
+
+void ChartReadout::StartMeasuring() {
+  first_.reset();
+  second_.reset();
+  armedClicks_ = 2;
+  ShowMarks();
+}
+
+void ChartReadout::KeepMeasurementInOutput(bool keep) {
+  keptInOutput_ = keep;
+  SetScreenOnly(measureLayer_, !keep);
+}
+
 void ChartReadout::Click(const QPoint& at) {
   const std::optional<ChartPoint> point = PointAt(at);
   if (!point) return;
   firstBefore_ = first_;
   secondBefore_ = second_;
+  armedBefore_ = armedClicks_;
+  if (armedClicks_ > 0) --armedClicks_;
   if (!first_ || second_) {
     first_ = point;
     second_.reset();
@@ -178,6 +226,7 @@ void ChartReadout::Click(const QPoint& at) {
 void ChartReadout::UndoClick() {
   first_ = firstBefore_;
   second_ = secondBefore_;
+  armedClicks_ = armedBefore_;
   ShowMarks();
 }
 
@@ -187,6 +236,7 @@ void ChartReadout::Forget() {
   second_.reset();
   firstBefore_.reset();
   secondBefore_.reset();
+  armedClicks_ = 0;
   hoverRing_->setVisible(false);
   hoverLabel_->setVisible(false);
   ShowMarks();
@@ -207,8 +257,24 @@ void ChartReadout::ShowMarks() {
   between_->setVisible(second_.has_value());
   deltaLabel_->setVisible(second_.has_value());
   if (second_) deltaLabel_->setText(DeltaText());
+  ShowHint();
+  measureLayer_->replot();
   layer_->replot();
 }
+
+void ChartReadout::ShowHint() {
+  const QString click = armedClicks_ > 0 ? QStringLiteral("Click") : QStringLiteral("Ctrl+click");
+  QString text;
+  if (!first_ && armedClicks_ > 0) {
+    text = QStringLiteral("Click the point to measure from; Esc cancels.");
+  } else if (first_ && !second_) {
+    text = click + QStringLiteral(" the point to measure to; Esc clears.");
+  }
+  hint_->setText(text);
+  hint_->setVisible(!text.isEmpty());
+}
+
+QString ChartReadout::HintText() const { return hint_->visible() ? hint_->text() : QString(); }
 
 QString ChartReadout::HoverText() const { return hovered_ ? hoverLabel_->text() : QString(); }
 

@@ -10,6 +10,7 @@
 #include <QShortcut>
 
 #include "chart/ChartExport.h"
+#include "chart/ChartReadout.h"
 #include "chart/TemperatureChart.h"
 #include "chart/ViewStatistics.h"
 #include "ui/UserDialogs.h"
@@ -19,6 +20,7 @@ namespace {
 const QString kPngFilter = QStringLiteral("PNG image (*.png)");
 const QString kSvgFilter = QStringLiteral("SVG drawing (*.svg)");
 const QString kPdfFilter = QStringLiteral("PDF document (*.pdf)");
+const QString kKeepMeasurement = QStringLiteral("Measurement in pictures and prints");
 
 }  // namespace
 
@@ -49,11 +51,16 @@ ChartMenu::ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard)
       {QString(), QKeySequence(), nullptr},
       {QStringLiteral("Statistics of the view…"), QKeySequence(Qt::Key_S),
        &ChartMenu::ShowStatistics},
+      {QStringLiteral("Measure…"), QKeySequence(Qt::Key_M), &ChartMenu::StartMeasuring},
+      {kKeepMeasurement, QKeySequence(), &ChartMenu::KeepMeasurement},
+      {QString(), QKeySequence(), nullptr},
       {QStringLiteral("Save chart as…"), QKeySequence(), &ChartMenu::SaveChart},
       {QStringLiteral("Copy chart"), QKeySequence(), &ChartMenu::CopyChart},
       {QStringLiteral("Export points in view as CSV…"), QKeySequence(), &ChartMenu::ExportCsv},
   });
 
+  // Off until chosen: a picture shows the data and the view, not what was pointed at.
+  Item(kKeepMeasurement)->setCheckable(true);
   connect(menu_, &QMenu::aboutToShow, this, [this] { ShowViewItems(); });
   ShowViewItems();
 
@@ -134,6 +141,14 @@ void ChartMenu::ShowStatistics() {
   }
   dialogs_.Message(Plot(), QStringLiteral("Statistics of the view"),
                    StatisticsText(StatisticsOf(xs, ys)));
+}
+
+void ChartMenu::StartMeasuring() {
+  if (readout_ != nullptr) readout_->StartMeasuring();
+}
+
+void ChartMenu::KeepMeasurement() {
+  if (readout_ != nullptr) readout_->KeepMeasurementInOutput(Item(kKeepMeasurement)->isChecked());
 }
 
 void ChartMenu::SaveChart() {

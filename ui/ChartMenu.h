@@ -14,6 +14,7 @@ class QEvent;
 class QFileDialog;
 class QMenu;
 class QWidget;
+class ChartReadout;
 class TemperatureChart;
 class UserDialogs;
 
@@ -28,7 +29,10 @@ class ChartMenu : public QObject {
   ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard);
   ~ChartMenu() override;
 
-  // The chart's keys: S for the statistics, the Menu key for the menu.
+  // The read-out that "Measure…" and the choice of keeping the measurement in pictures drive.
+  void MeasureWith(ChartReadout& readout) { readout_ = &readout; }
+
+  // The chart's keys: S for the statistics, M to measure, the Menu key for the menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QMenu& Menu() { return *menu_; }
@@ -38,6 +42,8 @@ class ChartMenu : public QObject {
   // The commands, as the items run them.
   void GiveViewBack();
   void ShowStatistics();
+  void StartMeasuring();
+  void KeepMeasurement();
   void SaveChart();
   void CopyChart();
   void ExportCsv();
@@ -59,6 +65,7 @@ class ChartMenu : public QObject {
   QWidget* Plot() const;
 
   TemperatureChart& chart_;
+  ChartReadout* readout_ = nullptr;
   UserDialogs& dialogs_;
   Guard guard_;
   QMenu* menu_;

@@ -48,6 +48,7 @@ void TForm1::ApplyDesign() {
   thresholdFollower_ = std::make_unique<ThresholdFollower>(*chart_, CheckBox3, Edit4, Edit5);
   navigation_ = new ChartNavigation(*chart_);
   readout_ = new ChartReadout(*chart_);
+  chartMenu_->MeasureWith(*readout_);
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10}, *chart_);
   alarmDecision_ = std::make_unique<AlarmDecision>(

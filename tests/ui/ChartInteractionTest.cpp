@@ -1,7 +1,8 @@
 // Exploring the chart on the real window with real input events: the wheel, a drag, a
 // Shift-drag box and the keys move the view, which stays where the user put it while readings
-// go on arriving until it is given back; hovering reads a point out and two clicks measure
-// between two; printing prints the view as it is shown.
+// go on arriving until it is given back; hovering reads a point out and follows the view, two
+// Ctrl+clicks measure between two points; printing and pictures show the view as it is, without
+// what was only pointed at.
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -102,10 +103,11 @@ class ChartInteraction : public LoggerFixture {
     Mouse(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
     Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, modifiers);
   }
-  void Click(QPoint at) {
-    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+  void Click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
   }
+  void CtrlClick(QPoint at) { Click(at, Qt::ControlModifier); }
   void DoubleClick(QPoint at) {
     Click(at);
     Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
@@ -318,26 +320,36 @@ TEST_F(ChartInteraction, HoveringReadsOutTheNearestPoint) {
   EXPECT_TRUE(readout.HoverText().isEmpty());
 }
 
-TEST_F(ChartInteraction, TwoClicksMeasureBetweenTwoPoints) {
+TEST_F(ChartInteraction, TwoCtrlClicksMeasureBetweenTwoPoints) {
   ReplayLog();
   ChartReadout& readout = form->Readout();
   Click(PixelOf(10));
+  EXPECT_FALSE(readout.FirstMark()) << "a click that gives the chart the keys marks nothing";
+  EXPECT_TRUE(readout.HintText().isEmpty());
+  CtrlClick(PixelOf(10));
   ASSERT_TRUE(readout.FirstMark());
   EXPECT_FALSE(readout.SecondMark());
   EXPECT_TRUE(readout.DeltaText().isEmpty());
+  EXPECT_EQ(readout.HintText(), QStringLiteral("Ctrl+click the point to measure to; Esc clears."));
   Click(PixelOf(17));
+  EXPECT_FALSE(readout.SecondMark());
+  CtrlClick(PixelOf(17));
   ASSERT_TRUE(readout.SecondMark());
+  EXPECT_TRUE(readout.HintText().isEmpty());
   // 70 minutes on, from 20.0 (index 10) to 23.5 (index 17).
   EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 1 h 10 min   Δ +3.5"));
 
   // Backwards, and down: a third click starts again.
-  Click(PixelOf(29));
-  Click(PixelOf(20));
+  CtrlClick(PixelOf(29));
+  CtrlClick(PixelOf(20));
   EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt -1 h 30 min   Δ -4.5"));
 
-  // A double-click gives the view back and leaves no mark of its own.
-  Click(PixelOf(5));
+  // A double-click gives the view back and leaves no mark of its own, Ctrl held or not.
+  CtrlClick(PixelOf(5));
   DoubleClick(PixelOf(8));
+  CtrlClick(PixelOf(8));
+  Mouse(QEvent::MouseButtonDblClick, PixelOf(8), Qt::LeftButton, Qt::ControlModifier);
+  Mouse(QEvent::MouseButtonRelease, PixelOf(8), Qt::LeftButton, Qt::ControlModifier);
   ASSERT_TRUE(readout.FirstMark());
   EXPECT_NEAR(KeyFromDateTime(readout.FirstMark()->x), KeyOf(5), 1e-3);
   EXPECT_FALSE(readout.SecondMark());
@@ -345,11 +357,117 @@ TEST_F(ChartInteraction, TwoClicksMeasureBetweenTwoPoints) {
   Plot().setFocus();
   Key(&Plot(), Qt::Key_Escape);
   EXPECT_FALSE(readout.FirstMark());
+  EXPECT_TRUE(readout.HintText().isEmpty());
 
   // A reading with no number has no difference of value.
-  Click(PixelOf(kNoNumber - 1));
-  Click(PixelOf(kNoNumber));
+  CtrlClick(PixelOf(kNoNumber - 1));
+  CtrlClick(PixelOf(kNoNumber));
   EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 10 min   Δ no temperature"));
+}
+
+// "Measure…" (or M) lets the next two plain clicks measure, and says what each is for.
+TEST_F(ChartInteraction, MeasureFromTheMenuTakesTwoPlainClicks) {
+  ReplayLog();
+  ChartReadout& readout = form->Readout();
+  Plot().setFocus();
+  Key(&Plot(), Qt::Key_M);
+  EXPECT_EQ(readout.HintText(), QStringLiteral("Click the point to measure from; Esc cancels."));
+  Click(PixelOf(3));
+  EXPECT_EQ(readout.HintText(), QStringLiteral("Click the point to measure to; Esc clears."));
+  Click(PixelOf(6));
+  ASSERT_TRUE(readout.SecondMark());
+  EXPECT_EQ(readout.DeltaText(), QStringLiteral("Δt 30 min   Δ +1.5"));
+  Click(PixelOf(9));
+  EXPECT_NEAR(KeyFromDateTime(readout.FirstMark()->x), KeyOf(3), 1e-3) << "two clicks only";
+
+  form->ChartCommands().Item(QStringLiteral("Measure…"))->trigger();
+  EXPECT_FALSE(readout.FirstMark()) << "measuring again starts afresh";
+  Key(&Plot(), Qt::Key_Escape);
+  EXPECT_TRUE(readout.HintText().isEmpty());
+  Click(PixelOf(3));
+  EXPECT_FALSE(readout.FirstMark()) << "Esc gave the clicks back to focusing";
+}
+
+// Zooming under a still mouse reads out the point now under it; with the mouse gone, the
+// read-out goes rather than stay on a point of an older view.
+TEST_F(ChartInteraction, TheReadOutFollowsTheView) {
+  ReplayLog();
+  ChartReadout& readout = form->Readout();
+  const QPoint at = PixelOf(13) + QPoint(0, 5);
+  QTest::mouseMove(&Plot(), at);
+  ASSERT_TRUE(readout.Hovered());
+  const auto underMouse = [&] {
+    return form->Chart().NearestPoint(DateTimeFromKey(Plot().xAxis->pixelToCoord(at.x())));
+  };
+  Plot().setFocus();
+  Key(&Plot(), Qt::Key_Plus);
+  Key(&Plot(), Qt::Key_Right);
+  ASSERT_TRUE(readout.Hovered());
+  ASSERT_TRUE(underMouse());
+  EXPECT_NE(KeyFromDateTime(underMouse()->x), KeyOf(13)) << "the view moved under the mouse";
+  EXPECT_EQ(readout.Hovered()->x, underMouse()->x);
+  EXPECT_TRUE(readout.HoverText().contains(
+      QString::fromLocal8Bit(FormatLongTime(readout.Hovered()->x))));
+
+  Key(&Plot(), Qt::Key_Home);
+  ASSERT_TRUE(readout.Hovered());
+  EXPECT_EQ(readout.Hovered()->x, underMouse()->x);
+  EXPECT_NEAR(KeyFromDateTime(underMouse()->x), KeyOf(13), 1e-3) << "Home gave the view back";
+
+  // With the mouse gone, a moved view leaves no read-out behind.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&Plot(), &leave);
+  Key(&Plot(), Qt::Key_Plus);
+  EXPECT_FALSE(readout.Hovered());
+  EXPECT_TRUE(readout.HoverText().isEmpty());
+}
+
+// What was only pointed at stays on the screen: a picture of a chart with the read-out and a
+// measurement showing is the picture of the chart without them, unless the measurement is
+// chosen to be kept. The hover label is drawn above the line.
+TEST_F(ChartInteraction, PicturesShowTheDataNotWhatWasPointedAt) {
+  ReplayLog();
+  ChartReadout& readout = form->Readout();
+  ChartMenu& menu = form->ChartCommands();
+  const auto save = [&](const char* name) {
+    const std::string path = dir.File(name);
+    dialogs.fileAnswers.push_back(QString::fromStdString(path));
+    menu.SaveChart();
+    QImage image(QString::fromStdString(path));
+    EXPECT_FALSE(image.isNull()) << name;
+    return image;
+  };
+  const QImage plain = save("plain.png");
+
+  QTest::mouseMove(&Plot(), PixelOf(20));
+  CtrlClick(PixelOf(10));
+  CtrlClick(PixelOf(17));
+  QTest::mouseMove(&Plot(), PixelOf(24));
+  ASSERT_TRUE(readout.Hovered());
+  ASSERT_FALSE(readout.DeltaText().isEmpty());
+  EXPECT_EQ(save("pointed.png"), plain);
+
+  // On the screen they show, the label over the line it reads.
+  const QImage screen = Plot().grab().toImage();
+  EXPECT_NE(screen.convertToFormat(plain.format()), plain);
+
+  menu.Item(QStringLiteral("Measurement in pictures and prints"))->trigger();
+  EXPECT_TRUE(readout.MeasurementKeptInOutput());
+  const QImage kept = save("kept.png");
+  EXPECT_NE(kept, plain);
+  menu.Item(QStringLiteral("Measurement in pictures and prints"))->trigger();
+  Key(&Plot(), Qt::Key_Escape);
+  EXPECT_EQ(save("cleared.png"), plain);
+
+  // On paper too, the hint a first mark shows included.
+  CtrlClick(PixelOf(10));
+  ASSERT_FALSE(readout.HintText().isEmpty());
+  const std::string pdf = dir.File("pointed.pdf");
+  PrintIntoPdf(dialogs, pdf);
+  form->Drukuj1->trigger();
+  const QString text = PrintedText(pdf);
+  EXPECT_FALSE(text.contains(QStringLiteral("Ctrl+click"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("10:00:00"))) << text.toStdString();
 }
 
 // The zoomed view is what the page shows: the labels of its minutes, none of the whole day's.

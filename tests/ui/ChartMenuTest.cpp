@@ -185,7 +185,9 @@ TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
     if (action->isVisible() && !action->isSeparator()) texts << action->text();
   }
   // No measurement moves the time axis: the view comes back to all the points.
-  EXPECT_EQ(texts, QStringList({QStringLiteral("Fit all"), kStatistics, kSave, kCopy, kCsv}));
+  EXPECT_EQ(texts, QStringList({QStringLiteral("Fit all"), kStatistics, QStringLiteral("Measure…"),
+                                QStringLiteral("Measurement in pictures and prints"), kSave, kCopy,
+                                kCsv}));
   EXPECT_EQ(Menu().Item(kStatistics)->shortcut(), QKeySequence(Qt::Key_S));
 
   const QPoint at(Plot().width() / 2, Plot().height() / 2);
