@@ -66,6 +66,8 @@ class AnsweringDialogs : public UserDialogs {
     printer.setPageSize(QPageSize(QPageSize::A4));
     return true;
   }
+  // The pictures show the printed page itself, not the preview's window around it.
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
   void Beep() override {}
 };
 

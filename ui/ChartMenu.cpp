@@ -57,6 +57,8 @@ ChartMenu::ChartMenu(TemperatureChart& chart, UserDialogs& dialogs, Guard guard)
       {QStringLiteral("Save chart as…"), QKeySequence(), &ChartMenu::SaveChart},
       {QStringLiteral("Copy chart"), QKeySequence(), &ChartMenu::CopyChart},
       {QStringLiteral("Export points in view as CSV…"), QKeySequence(), &ChartMenu::ExportCsv},
+      {QString(), QKeySequence(), nullptr},
+      {QStringLiteral("Print preview…"), QKeySequence(), &ChartMenu::PreviewPrint},
   });
 
   // Off until chosen: a picture shows the data and the view, not what was pointed at.
@@ -149,6 +151,10 @@ void ChartMenu::StartMeasuring() {
 
 void ChartMenu::KeepMeasurement() {
   if (readout_ != nullptr) readout_->KeepMeasurementInOutput(Item(kKeepMeasurement)->isChecked());
+}
+
+void ChartMenu::PreviewPrint() {
+  if (preview_) preview_();
 }
 
 void ChartMenu::SaveChart() {

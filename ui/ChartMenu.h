@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -31,6 +32,8 @@ class ChartMenu : public QObject {
 
   // The read-out that "Measure…" and the choice of keeping the measurement in pictures drive.
   void MeasureWith(ChartReadout& readout) { readout_ = &readout; }
+  // What "Print preview…" runs: the window knows what the page says under the chart.
+  void PreviewWith(std::function<void()> preview) { preview_ = std::move(preview); }
 
   // The chart's keys: S for the statistics, M to measure, the Menu key for the menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,6 +50,7 @@ class ChartMenu : public QObject {
   void SaveChart();
   void CopyChart();
   void ExportCsv();
+  void PreviewPrint();
 
   // The dialogs the commands prepare, for the tests to see what they offered.
   QFileDialog& PictureDialog() { return *pictureDialog_; }
@@ -66,6 +70,7 @@ class ChartMenu : public QObject {
 
   TemperatureChart& chart_;
   ChartReadout* readout_ = nullptr;
+  std::function<void()> preview_;
   UserDialogs& dialogs_;
   Guard guard_;
   QMenu* menu_;

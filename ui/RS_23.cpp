@@ -49,6 +49,7 @@ void TForm1::ApplyDesign() {
   navigation_ = new ChartNavigation(*chart_);
   readout_ = new ChartReadout(*chart_);
   chartMenu_->MeasureWith(*readout_);
+  chartMenu_->PreviewWith([this] { PreviewPrint(); });
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10}, *chart_);
   alarmDecision_ = std::make_unique<AlarmDecision>(

@@ -98,6 +98,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void Zapisz1Click(QObject* sender);
   void Zakocz1Click(QObject* sender);
   void Drukuj1Click(QObject* sender);
+  // The page Print prints, in the toolkit's print preview.
+  void PreviewPrint();
+  // What the printed page says under the chart: the log, the view's span, the meter, the
+  // alarm's thresholds and the figures of the readings shown.
+  QStringList PrintFooter() const;
   void Oprogramie1Click(QObject* sender);
   void Otwrz1Click(QObject* sender);
   void Button1Click(QObject* sender);

@@ -25,6 +25,8 @@ ThresholdFollower::~ThresholdFollower() {
   for (const QMetaObject::Connection& connection : connections_) QObject::disconnect(connection);
 }
 
+bool ThresholdFollower::AlarmOn() const { return alarmOn_->isChecked(); }
+
 void ThresholdFollower::Update() {
   high_.Note(highField_->text());
   low_.Note(lowField_->text());

@@ -20,6 +20,11 @@ class ThresholdFollower {
   ThresholdFollower(const ThresholdFollower&) = delete;
   ThresholdFollower& operator=(const ThresholdFollower&) = delete;
 
+  // What the lines show: whether the alarm is on, and its thresholds.
+  bool AlarmOn() const;
+  int32_t High() const { return high_.Value(); }
+  int32_t Low() const { return low_.Value(); }
+
  private:
   void Update();
 

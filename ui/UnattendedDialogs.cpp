@@ -65,4 +65,9 @@ bool UnattendedDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   return real_.ChoosePrinter(parent, printer);
 }
 
+void UnattendedDialogs::PreviewPrint(QWidget* parent, QPrinter& printer,
+                                     const std::function<void(QPrinter&)>& paint) {
+  real_.PreviewPrint(parent, printer, paint);
+}
+
 void UnattendedDialogs::Beep() { real_.Beep(); }

@@ -24,6 +24,8 @@ class UnattendedDialogs : public UserDialogs {
              int escape) override;
   QString ChooseFile(QFileDialog& dialog) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer,
+                    const std::function<void(QPrinter&)>& paint) override;
   void Beep() override;
 
  private:

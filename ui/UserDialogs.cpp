@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <stdexcept>
 
 void QtUserDialogs::Message(QWidget* parent, const QString& title, const QString& text,
                             const QString& details) {
@@ -51,6 +53,22 @@ QString QtUserDialogs::ChooseFile(QFileDialog& dialog) {
 bool QtUserDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   QPrintDialog dialog(&printer, parent);
   return dialog.exec() == QDialog::Accepted;
+}
+
+void QtUserDialogs::PreviewPrint(QWidget* parent, QPrinter& printer,
+                                 const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, parent);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&dialog, &paint](QPrinter* pages) {
+                     // Nothing may leave the toolkit's signal: a failure is said here.
+                     try {
+                       paint(*pages);
+                     } catch (const std::exception& error) {
+                       QMessageBox::warning(&dialog, QStringLiteral("Print preview"),
+                                            QString::fromLocal8Bit(error.what()));
+                     }
+                   });
+  dialog.exec();
 }
 
 void QtUserDialogs::Beep() { QApplication::beep(); }

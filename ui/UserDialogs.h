@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QFileDialog;
 class QPrinter;
@@ -29,6 +30,10 @@ class UserDialogs {
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
   // Runs the print dialog for the printer; true when the user confirmed it.
   virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
+  // Runs the print preview for the printer, `paint` drawing the pages onto it whenever the
+  // preview asks.
+  virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
+                            const std::function<void(QPrinter&)>& paint) = 0;
   // The system's default beep: the meter did not answer.
   virtual void Beep() = 0;
 };
@@ -44,5 +49,7 @@ class QtUserDialogs : public UserDialogs {
              int escape) override;
   QString ChooseFile(QFileDialog& dialog) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer,
+                    const std::function<void(QPrinter&)>& paint) override;
   void Beep() override;
 };

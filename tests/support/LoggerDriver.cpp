@@ -45,6 +45,7 @@ class PrintedDialogs : public UserDialogs {
   }
   QString ChooseFile(QFileDialog&) override { return QString(); }
   bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
   void Beep() override { Say("beep", QString()); }
 };
 

@@ -53,6 +53,13 @@ class ScriptedDialogs : public UserDialogs {
     return true;
   }
 
+  // The preview paints its page into `previewInto` (a printer the test prepared), as the
+  // toolkit's preview would onto its own.
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter&)>& paint) override {
+    ++previews;
+    if (previewInto != nullptr) paint(*previewInto);
+  }
+
   void Beep() override { ++beeps; }
 
   QStringList Texts(const QString& kind) const {
@@ -72,4 +79,6 @@ class ScriptedDialogs : public UserDialogs {
   std::function<void(const QString&, const QString&)> onMessage;
   QFileDialog* lastFileDialog = nullptr;
   int beeps = 0;
+  int previews = 0;
+  QPrinter* previewInto = nullptr;
 };

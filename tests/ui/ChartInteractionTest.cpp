@@ -11,7 +11,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -19,12 +22,14 @@
 #include <string>
 
 #include "chart/ChartNavigation.h"
+#include "chart/ChartPage.h"
 #include "chart/ChartReadout.h"
 #include "files/LocaleFormats.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/PrintedPage.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
+#include "ui/UserDialogs.h"
 
 namespace {
 
@@ -485,6 +490,66 @@ TEST_F(ChartInteraction, PrintingPrintsTheViewAsShown) {
   const QString text = PrintedText(pdf);
   EXPECT_TRUE(text.contains(QStringLiteral("10:05"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("14:00"))) << text.toStdString();
+}
+
+// Under the chart the page says what it shows: the log, the span of the view, the alarm's
+// thresholds while it is on, and the figures of the readings in view; the preview shows the
+// same page.
+TEST_F(ChartInteraction, ThePageSaysWhatItShowsAndThePreviewShowsThePage) {
+  ReplayLog();
+  form->CheckBox3->setChecked(true);
+  form->Edit4->setText(QStringLiteral("24"));
+  form->Edit5->setText(QStringLiteral("19"));
+  Plot().xAxis->setRange(KeyOf(24), KeyOf(26));  // 10:00 to 10:20: 22.0, 22.5, 23.0
+  form->Chart().TakeView();
+  const std::string pdf = dir.File("footer.pdf");
+  PrintIntoPdf(dialogs, pdf);
+  form->Drukuj1->trigger();
+  ASSERT_TRUE(dialogs.Texts("error").isEmpty());
+  const QString words = PrintedText(pdf).simplified();
+  for (const char* expected :
+       {"Log: replayed.txt", "Shown: 12/11/26 10:00:00 to 12/11/26 10:20:00 (20 min)",
+        "Alarm: high 24, low 19", "Readings: 3", "Minimum: 22.00", "Maximum: 23.00",
+        "Mean: 22.50"}) {
+    EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << " in " << words.toStdString();
+  }
+  EXPECT_FALSE(words.contains(QStringLiteral("Meter:"))) << "a replayed log names no meter";
+
+  form->CheckBox3->setChecked(false);
+  QPrinter preview(QPrinter::HighResolution);
+  const std::string previewPdf = dir.File("preview.pdf");
+  preview.setOutputFormat(QPrinter::PdfFormat);
+  preview.setOutputFileName(QString::fromStdString(previewPdf));
+  dialogs.previewInto = &preview;
+  form->ChartCommands().Item(QStringLiteral("Print preview…"))->trigger();
+  EXPECT_EQ(dialogs.previews, 1);
+  dialogs.previewInto = nullptr;
+  const QString previewed = PrintedText(previewPdf).simplified();
+  EXPECT_TRUE(previewed.contains(QStringLiteral("Log: replayed.txt"))) << previewed.toStdString();
+  EXPECT_FALSE(previewed.contains(QStringLiteral("Alarm:"))) << "the alarm is off";
+  EXPECT_EQ(form->Printer().pageLayout().orientation(), QPageLayout::Portrait)
+      << "the printer is left as it was";
+}
+
+// The toolkit's own preview dialog, as the program runs it, draws one page.
+TEST_F(ChartInteraction, TheRealPreviewDrawsOnePage) {
+  ReplayLog();
+  QtUserDialogs real;
+  int pages = -1;
+  int painted = 0;
+  QTimer::singleShot(0, [&pages] {
+    auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  real.PreviewPrint(form.get(), printer, [&](QPrinter& onto) {
+    ++painted;
+    PrintChart(Plot(), onto, form->PrintFooter());
+  });
+  EXPECT_GE(painted, 1);
+  EXPECT_EQ(pages, 1);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
   // No measurement moves the time axis: the view comes back to all the points.
   EXPECT_EQ(texts, QStringList({QStringLiteral("Fit all"), kStatistics, QStringLiteral("Measure…"),
                                 QStringLiteral("Measurement in pictures and prints"), kSave, kCopy,
-                                kCsv}));
+                                kCsv, QStringLiteral("Print preview…")}));
   EXPECT_EQ(Menu().Item(kStatistics)->shortcut(), QKeySequence(Qt::Key_S));
 
   const QPoint at(Plot().width() / 2, Plot().height() / 2);
