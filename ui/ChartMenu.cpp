@@ -11,6 +11,7 @@
 
 #include "chart/ChartExport.h"
 #include "chart/ChartReadout.h"
+#include "chart/ExportName.h"
 #include "chart/TemperatureChart.h"
 #include "chart/ViewStatistics.h"
 #include "ui/UserDialogs.h"
@@ -157,7 +158,17 @@ void ChartMenu::PreviewPrint() {
   if (preview_) preview_();
 }
 
+void ChartMenu::ProposeName(QFileDialog& dialog, const QString& suffix) {
+  const QCPRange view = chart_.Plot()->xAxis->range();
+  const QFileInfo proposed(ExportName(logPath_ ? logPath_() : QString(),
+                                      DateTimeFromKey(view.lower) + chart_.DayZero(),
+                                      DateTimeFromKey(view.upper) + chart_.DayZero(), suffix));
+  dialog.setDirectory(proposed.absolutePath());
+  dialog.selectFile(proposed.fileName());
+}
+
 void ChartMenu::SaveChart() {
+  ProposeName(*pictureDialog_, pictureDialog_->defaultSuffix());
   const QString name = dialogs_.ChooseFile(*pictureDialog_);
   if (name.isEmpty()) return;
   chart_.PrepareToDraw();
@@ -170,6 +181,7 @@ void ChartMenu::CopyChart() {
 }
 
 void ChartMenu::ExportCsv() {
+  ProposeName(*csvDialog_, QStringLiteral("csv"));
   const QString name = dialogs_.ChooseFile(*csvDialog_);
   if (name.isEmpty()) return;
   ExportPointsAsCsv(Plot()->window(), name, CsvPointsInView(chart_));

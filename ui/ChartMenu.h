@@ -34,6 +34,8 @@ class ChartMenu : public QObject {
   void MeasureWith(ChartReadout& readout) { readout_ = &readout; }
   // What "Print preview…" runs: the window knows what the page says under the chart.
   void PreviewWith(std::function<void()> preview) { preview_ = std::move(preview); }
+  // The log whose name and folder the save dialogs propose, as it is at the moment.
+  void NameAfter(std::function<QString()> logPath) { logPath_ = std::move(logPath); }
 
   // The chart's keys: S for the statistics, M to measure, the Menu key for the menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,11 +68,14 @@ class ChartMenu : public QObject {
   void Build(const std::vector<Entry>& entries);
   // "Follow live" while measuring moves the time axis, "Fit all" otherwise.
   void ShowViewItems();
+  // Opens `dialog` in the log's folder on a name made of the log's and the view's span.
+  void ProposeName(QFileDialog& dialog, const QString& suffix);
   QWidget* Plot() const;
 
   TemperatureChart& chart_;
   ChartReadout* readout_ = nullptr;
   std::function<void()> preview_;
+  std::function<QString()> logPath_;
   UserDialogs& dialogs_;
   Guard guard_;
   QMenu* menu_;

@@ -50,6 +50,7 @@ void TForm1::ApplyDesign() {
   readout_ = new ChartReadout(*chart_);
   chartMenu_->MeasureWith(*readout_);
   chartMenu_->PreviewWith([this] { PreviewPrint(); });
+  chartMenu_->NameAfter([] { return QFile::decodeName(LoggerState.LogFileName.c_str()); });
   presenter_ = std::make_unique<TSamplePresenter>(
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10}, *chart_);
   alarmDecision_ = std::make_unique<AlarmDecision>(

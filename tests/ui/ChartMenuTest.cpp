@@ -33,6 +33,7 @@
 
 #include "base/DateTime.h"
 #include "chart/ChartExport.h"
+#include "core/LoggerState.h"
 #include "tests/support/FillUp.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/LoggerFixture.h"
@@ -617,6 +618,31 @@ TEST_F(ChartMenuTest, WhatStandsAtTheNameBefore) {
                             .arg(QString::fromStdString(dir.File("folder.csv")))});
   EXPECT_EQ(Names(dir.File(".")), (std::vector<std::string>{"elsewhere", "folder.csv", "kept.csv",
                                                             "link.csv", "qez1.txt"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The save dialogs open in the log's folder on a name that says which log and which span of
+// it the file holds.
+TEST_F(ChartMenuTest, SaveDialogsProposeTheLogsNameAndTheView) {
+  ASSERT_EQ(LoggerState.LogFileName, "qez1.txt");  // in the working folder
+  View(LocalDateTime(2026, 12, 13, 14, 0, 0), LocalDateTime(2026, 12, 13, 16, 0, 0));
+  Run(kCsv);  // cancelled: nothing is written, the proposal stays to be seen
+  const QFileDialog& csv = Menu().CsvDialog();
+  EXPECT_EQ(csv.directory().absolutePath(), QString::fromStdString(dir.Path().string()));
+  ASSERT_EQ(csv.selectedFiles().size(), 1);
+  EXPECT_EQ(QFileInfo(csv.selectedFiles().first()).fileName(),
+            QStringLiteral("qez1_2026-12-13_1400-1600.csv"));
+
+  View(LocalDateTime(2026, 12, 13, 22, 0, 0), LocalDateTime(2026, 12, 14, 6, 30, 0));
+  Run(kSave);
+  const QFileDialog& picture = Menu().PictureDialog();
+  EXPECT_EQ(picture.directory().absolutePath(), QString::fromStdString(dir.Path().string()));
+  ASSERT_EQ(picture.selectedFiles().size(), 1);
+  EXPECT_EQ(QFileInfo(picture.selectedFiles().first()).fileName(),
+            QStringLiteral("qez1_2026-12-13_2200-2026-12-14_0630.png"));
 }
 
 }  // namespace
