@@ -61,8 +61,8 @@ void TForm1::ApplyDesign() {
   // "*", not "*.*": on Linux "*.*" hides every name without a dot.
   SaveDialog1->setNameFilters(
       {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
-  // Replacing a file is the user's choice: no question, and no extension added.
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
+  // The dialog asks before an existing file is replaced: a recording lost that way cannot be
+  // had back. No extension is added to the name typed.
   SaveDialog1->setSizeGripEnabled(true);
 
   OpenDialog1 = new QFileDialog(this);
