@@ -145,8 +145,9 @@ std::string UsageText() {
          "  config.kav         the settings, written by Save settings and read at start\n"
          "  qez1.events.txt    the alarm's events: each change of the alarm, a meter\n"
          "                     silent for over a minute, and its answering again\n"
-         "The window's place and size, the alarm's options and the MQTT options\n"
-         "(mqtt.conf, readable by its owner only) are kept in ~/.config/templogger/.\n"
+         "The window's place and size, the alarm's options, the recent logs\n"
+         "(recent.conf) and the MQTT options (mqtt.conf, readable by its owner only)\n"
+         "are kept in ~/.config/templogger/.\n"
          "\n"
          "See also: man templogger\n";
 }

@@ -17,6 +17,7 @@
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
+#include "ui/RecentLogsMenu.h"
 #include "ui/TextsFit.h"
 #include "ui/ThresholdFollower.h"
 #include "ui/UserDialogs.h"
@@ -53,6 +54,10 @@ void TForm1::ApplyDesign() {
   alarmDecision_ = std::make_unique<AlarmDecision>(
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAlarmNotices();
+  recentLogs_ = new RecentLogsMenu(
+      *MainMenu1, *Otwrz1, dialogs_,
+      [this](const std::string& path) { OpenLog(QFile::decodeName(path.c_str())); },
+      [this](const std::function<void()>& command) { Guarded(command); }, this);
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
   SaveDialog1 = new QFileDialog(this);
