@@ -1,4 +1,4 @@
-// The Logs menu in the real window: the logs opened or saved listed newest
+// The Logs menu in the real window: the logs opened, saved or named at start listed newest
 // first, one chosen opened as File > Open opens it, one gone said and taken off, and the list
 // closed to a run that has measured, as Open is.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/Startup.h"
 #include "core/LoggerState.h"
 #include "tests/support/LoggerFixture.h"
 #include "tests/support/WholeFile.h"
@@ -66,12 +67,13 @@ TEST_F(RecentLogsMenuTest, AfterHelpTheDesignsMenusAsTheyWere) {
   EXPECT_FALSE(form->RecentLogs().Recent()->actions().constFirst()->isEnabled());
 }
 
-// Open and Saving as each put their log first; kept for the next start.
-TEST_F(RecentLogsMenuTest, OpenedAndSavedNewestFirst) {
+// Open, Saving as and a start with a log each put their log first; kept for the next start.
+TEST_F(RecentLogsMenuTest, OpenedSavedAndStartedWithNewestFirst) {
   WriteFile(dir.File("a.txt"), DayLog(2));
   WriteFile(dir.File("b.txt"), DayLog(3));
-  StartWindow();
-  Open("a.txt");
+  form = StartLogger(dialogs, TheClock(), dir.File("a.txt"));
+  EXPECT_EQ(form->Chart().PointCount(), 2) << "started with a.txt, it shows its points";
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("a.txt")));
   Open("b.txt");
   dialogs.fileAnswers.push_back(Path("saved.txt"));
   form->Zapisz1->trigger();
