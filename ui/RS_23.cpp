@@ -124,6 +124,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   } catch (const std::exception& error) {
     ReportError(error);
   }
+  previousRunKeptAs_ = log.keptAs;
   title_.log = TitleParts::Log::Started;
   title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();
