@@ -1,6 +1,7 @@
 // The program's command line.
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,11 +102,37 @@ std::string Absolute(const std::string& path) {
   return failed ? path : absolute.string();
 }
 
+// Why the log named on the command line cannot be opened, or nothing: checked before the
+// window starts, so that a mistyped name does not leave an empty window behind.
+std::optional<std::string> WhyNotOpened(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a log";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// A log given on the command line that cannot be used, or nothing.
+std::optional<std::string> RefusedLog(const CommandLine& line, std::string_view given) {
+  if (line.connect) {
+    return std::string("a log to open (") + QuotedArgument(given) + ") cannot be given with " +
+           (line.measure ? "--measure" : "--connect") +
+           ": a copy that views a saved log measures nothing";
+  }
+  if (const auto why = WhyNotOpened(*line.log)) {
+    return "cannot open the log " + QuotedArgument(given) + ": " + *why;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "Usage: templogger [OPTION]...\n"
+  return "Usage: templogger [OPTION]... [FILE]\n"
          "Record, plot and log the readings of a temperature meter on a serial port.\n"
+         "Given a FILE, a saved log, open it as File > Open does and draw its readings;\n"
+         "that copy then measures nothing.\n"
          "\n"
          "Options:\n"
          "  -h, --help         print this help and exit\n"
@@ -145,14 +172,16 @@ std::string UsageText() {
          "  config.kav         the settings, written by Save settings and read at start\n"
          "  qez1.events.txt    the alarm's events: each change of the alarm, a meter\n"
          "                     silent for over a minute, and its answering again\n"
-         "The window's place and size, the alarm's options and the MQTT options\n"
-         "(mqtt.conf, readable by its owner only) are kept in ~/.config/templogger/.\n"
+         "The window's place and size, the alarm's options, the recent logs\n"
+         "(recent.conf) and the MQTT options (mqtt.conf, readable by its owner only)\n"
+         "are kept in ~/.config/templogger/.\n"
          "\n"
          "See also: man templogger\n";
 }
 
 CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   CommandLine line;
+  std::string_view logGiven;
   if (argc > 0) line.toolkitArguments.push_back(argv[0]);
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -201,12 +230,18 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
     } else if (argument.starts_with("-")) {
       line.exitStatus = Refuse(err, "unknown option " + QuotedArgument(argument));
       return line;
+    } else if (!line.log) {
+      logGiven = argument;
+      line.log = Absolute(std::string(argument));
     } else {
-      line.exitStatus = Refuse(err, "unexpected argument " + QuotedArgument(argument) +
-                                        "; the log and the settings are found in the working "
-                                        "directory (see --workdir)");
+      line.exitStatus = Refuse(err, "a second log to open, " + QuotedArgument(argument) +
+                                        ", after " + QuotedArgument(logGiven) +
+                                        "; the logger opens one log at a time");
       return line;
     }
+  }
+  if (line.log) {
+    if (const auto refusal = RefusedLog(line, logGiven)) line.exitStatus = Refuse(err, *refusal);
   }
   return line;
 }

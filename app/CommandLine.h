@@ -23,6 +23,8 @@ struct CommandLine {
   // is made absolute at once: the working directory may change (--workdir).
   std::optional<std::string> mqtt;
   std::optional<std::string> mqttCaFile;
+  // A saved log to open at start, as File > Open does; made absolute at once, as the CA file.
+  std::optional<std::string> log;
   // The program's name and the toolkit's own options, for the toolkit.
   std::vector<char*> toolkitArguments;
   // Set when the program is to end at once with this status: after --help or --version, or

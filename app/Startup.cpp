@@ -1,11 +1,39 @@
 // Start-up of the logger's window.
 #include "app/Startup.h"
 
+#include <QFile>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "files/LogFile.h"
 #include "ui/RS_23.h"
 
-std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock) {
+namespace {
+
+// The log to open for the name given. Named at start, the folder's own default log has just
+// been emptied for this run: the readings the user meant are in the copy kept of them.
+std::string LogToOpen(const std::string& named, const TForm1& form) {
+  std::error_code failed;
+  if (!form.PreviousRunKeptAs().empty() &&
+      std::filesystem::equivalent(named, kDefaultLogName, failed)) {
+    const std::filesystem::path kept = std::filesystem::absolute(form.PreviousRunKeptAs(), failed);
+    return failed ? form.PreviousRunKeptAs() : kept.string();
+  }
+  return named;
+}
+
+}  // namespace
+
+std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock,
+                                    const std::optional<std::string>& log) {
   auto form = std::make_unique<TForm1>(dialogs, clock);
   form->LoadSettings();
   form->show();
+  // A log that cannot be read after all is said in a box, as the menu's Open says it, over
+  // the window that stays.
+  if (log) {
+    form->Guarded([&] { form->OpenLog(QFile::decodeName(LogToOpen(*log, *form).c_str())); });
+  }
   return form;
 }

@@ -13,11 +13,16 @@
 #include "files/LocaleFormats.h"
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
+#include "ui/RecentLogsMenu.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*OpenDialog1);
   if (name.isEmpty()) return;
+  OpenLog(name);
+}
+
+void TForm1::OpenLog(const QString& name) {
   const std::string path = QFile::encodeName(name).toStdString();
   // Read first: a file that cannot be opened, or a replay the user gives up, changes nothing
   // in the window.
@@ -35,6 +40,7 @@ void TForm1::Otwrz1Click(QObject* /*sender*/) {
   // This run writes no log from now on: a logger started in this folder may have it.
   LogFile.Release();
   MakeCurrentLog(path);
+  recentLogs_->Remember(path);
   chart_->Clear();
   ShowLogInCaption();
   OpenComm->setEnabled(false);

@@ -17,6 +17,7 @@
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
+#include "ui/RecentLogsMenu.h"
 #include "ui/TextsFit.h"
 #include "ui/ThresholdFollower.h"
 #include "ui/UserDialogs.h"
@@ -56,6 +57,10 @@ void TForm1::ApplyDesign() {
   alarmDecision_ = std::make_unique<AlarmDecision>(
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAlarmNotices();
+  recentLogs_ = new RecentLogsMenu(
+      *MainMenu1, *Otwrz1, dialogs_,
+      [this](const std::string& path) { OpenLog(QFile::decodeName(path.c_str())); },
+      [this](const std::function<void()>& command) { Guarded(command); }, this);
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 
   SaveDialog1 = new QFileDialog(this);
@@ -64,8 +69,8 @@ void TForm1::ApplyDesign() {
   // "*", not "*.*": on Linux "*.*" hides every name without a dot.
   SaveDialog1->setNameFilters(
       {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
-  // Replacing a file is the user's choice: no question, and no extension added.
-  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, true);
+  // The dialog asks before an existing file is replaced: a recording lost that way cannot be
+  // had back. No extension is added to the name typed.
   SaveDialog1->setSizeGripEnabled(true);
 
   OpenDialog1 = new QFileDialog(this);
@@ -122,6 +127,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   } catch (const std::exception& error) {
     ReportError(error);
   }
+  previousRunKeptAs_ = log.keptAs;
   title_.log = TitleParts::Log::Started;
   title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();

@@ -25,6 +25,7 @@ class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
 class PublishingLink;
+class RecentLogsMenu;
 struct PublishOptions;
 struct PublishSettings;
 struct DefaultLogStart;
@@ -106,6 +107,14 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void Oprogramie1Click(QObject* sender);
   void Otwrz1Click(QObject* sender);
   void Button1Click(QObject* sender);
+  // Replays the saved log `name` into the chart, as File > Open does once a file is chosen;
+  // from then on this run measures nothing. Throws what the replay could not read.
+  void OpenLog(const QString& name);
+  // The name the default log's readings of a previous run were kept under when this window
+  // emptied it for its own run; empty when it held none.
+  const std::string& PreviousRunKeptAs() const { return previousRunKeptAs_; }
+  // The Logs menu after Help, with the logs opened and saved lately.
+  RecentLogsMenu& RecentLogs() { return *recentLogs_; }
   // The Options menu's items.
   void OptionsClick();
   void AcknowledgeAlarmClick();
@@ -184,6 +193,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   AlarmSound* alarmSound_ = nullptr;
   QAction* optionsItem_ = nullptr;
   QAction* acknowledgeItem_ = nullptr;
+  RecentLogsMenu* recentLogs_ = nullptr;  // owned by the window
   ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot, as the two below
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
@@ -199,6 +209,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   bool endBySignal_ = false;
   // Put where it was at the last end, or centred, at its first showing.
   bool placed_ = false;
+  std::string previousRunKeptAs_;
   // What the title shows. Its noReplySince is the time of the last reading, or the start of
   // measuring before any.
   TitleParts title_;

@@ -4,11 +4,14 @@
 
 #include "core/CurrentLog.h"
 #include "ui/RS_23.h"
+#include "ui/RecentLogsMenu.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Zapisz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*SaveDialog1);
   if (name.isEmpty()) return;
-  SaveLogAs(QFile::encodeName(name).toStdString());
+  const std::string path = QFile::encodeName(name).toStdString();
+  SaveLogAs(path);
+  recentLogs_->Remember(path);
   ShowLogInCaption();
 }

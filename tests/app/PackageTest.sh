@@ -69,7 +69,8 @@ for file in usr/bin/templogger \
 done
 [ -x "$root/usr/bin/templogger" ] || fail "/usr/bin/templogger is not executable"
 desktop=$root/usr/share/applications/templogger.desktop
-grep -qx 'Exec=templogger' "$desktop" || fail "the menu entry does not start templogger"
+grep -qx 'Exec=templogger %f' "$desktop" || fail "the menu entry does not start templogger on a file"
+grep -qx 'MimeType=text/plain;' "$desktop" || fail "the menu entry does not offer to open text files"
 grep -qx 'Icon=templogger' "$desktop" || fail "the menu entry does not name the icon"
 grep -q '^Categories=.*Science;' "$desktop" && grep -q '^Categories=.*Utility;' "$desktop" ||
   fail "the menu entry is not under Science and Utility"

@@ -79,6 +79,7 @@ TEST(Program, CommandLine) {
   std::ofstream(dir.File("a-file")) << "not a folder\n";
   const QString aFile = QString::fromStdString(dir.File("a-file"));
   const QString missing = QString::fromStdString((dir.Path() / "missing").string());
+  const QString dirPath = QString::fromStdString(dir.Path().string());
   const QString hint = QStringLiteral("; try 'templogger --help'\n");
   const QString version = QStringLiteral("templogger " PROJECT_VERSION "\n");
   struct Case {
@@ -97,11 +98,11 @@ TEST(Program, CommandLine) {
        0,
        version,
        {}},
-      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: templogger [OPTION]..."), {}},
-      {{QStringLiteral("-h")}, 0, QStringLiteral("Usage: templogger [OPTION]..."), {}},
+      {{QStringLiteral("--help")}, 0, QStringLiteral("Usage: templogger [OPTION]... [FILE]"), {}},
+      {{QStringLiteral("-h")}, 0, QStringLiteral("Usage: templogger [OPTION]... [FILE]"), {}},
       {{QStringLiteral("--workdir"), missing, QStringLiteral("--help")},
        0,
-       QStringLiteral("Usage: templogger [OPTION]..."),
+       QStringLiteral("Usage: templogger [OPTION]... [FILE]"),
        {}},
       {{QStringLiteral("--x")}, 2, {}, QStringLiteral("templogger: unknown option '--x'") + hint},
       {{QStringLiteral("-x")}, 2, {}, QStringLiteral("templogger: unknown option '-x'") + hint},
@@ -113,11 +114,34 @@ TEST(Program, CommandLine) {
        2,
        {},
        QStringLiteral("templogger: unknown option '-stylex'") + hint},
+      // A log to open: refused before the window when it cannot be opened or must not be.
       {{QStringLiteral("qez1.txt")},
        2,
        {},
-       QStringLiteral("templogger: unexpected argument 'qez1.txt'; the log and the settings are "
-                      "found in the working directory (see --workdir)") +
+       QStringLiteral("templogger: cannot open the log 'qez1.txt': No such file or directory") +
+           hint},
+      {{dirPath},
+       2,
+       {},
+       QStringLiteral("templogger: cannot open the log '%1': it is a folder, not a log").arg(dirPath) +
+           hint},
+      {{QStringLiteral("a-file"), QStringLiteral("b-file")},
+       2,
+       {},
+       QStringLiteral("templogger: a second log to open, 'b-file', after 'a-file'; the logger "
+                      "opens one log at a time") +
+           hint},
+      {{QStringLiteral("--connect"), QStringLiteral("a-file")},
+       2,
+       {},
+       QStringLiteral("templogger: a log to open ('a-file') cannot be given with --connect: a "
+                      "copy that views a saved log measures nothing") +
+           hint},
+      {{QStringLiteral("a-file"), QStringLiteral("--measure")},
+       2,
+       {},
+       QStringLiteral("templogger: a log to open ('a-file') cannot be given with --measure: a "
+                      "copy that views a saved log measures nothing") +
            hint},
       {{QStringLiteral("--workdir")},
        2,
@@ -268,7 +292,7 @@ TEST(Program, BrokerOptionsRefusedBeforeAnythingIsTouched) {
       {{"--mqtt", "mqtts://broker.lab", "--mqtt-cafile", "folder.pem"}, "", "is a folder"},
       {{"--mqtt", "mqtts://broker.lab", "--mqtt-cafile", "empty.pem"}, "", "is empty"},
       {{"--mqttx=mqtt://lab:secret@broker.lab"}, "", "unknown option '--mqttx=mqtt://***@"},
-      {{"mqtt://lab:secret@broker.lab"}, "", "unexpected argument 'mqtt://***@broker.lab'"},
+      {{"mqtt://lab:secret@broker.lab"}, "", "cannot open the log 'mqtt://***@broker.lab'"},
   };
   for (const bool display : {false, true}) {
     for (const Case& c : cases) {

@@ -3,7 +3,8 @@
 // "press" on the command line, and every message box written to standard output instead of
 // waiting for a person. It prints "caption <text>" after each press and "samples <n>" each
 // time the sample count moves, then runs until it is killed, or ends as the program does on
-// SIGTERM, SIGINT or SIGHUP.
+// SIGTERM, SIGINT or SIGHUP. Given "open=<log>", it starts as the program does with a log to
+// open, and prints "title <window title>" and "points <n>" once the window is up.
 #include <QApplication>
 #include <QTimer>
 #include <clocale>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
@@ -61,10 +64,19 @@ int main(int argc, char** argv) {
 
   SystemClock clock;
   PrintedDialogs dialogs;
-  const auto form = StartLogger(dialogs, clock);
-  const EndingSignals ending([&form] { form->EndBySignal(); });
+  std::optional<std::string> log;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "press") == 0) form->OpenComm->click();
+    if (std::strncmp(argv[i], "open=", 5) == 0) log = argv[i] + 5;
+  }
+  const auto form = StartLogger(dialogs, clock, log);
+  const EndingSignals ending([&form] { form->EndBySignal(); });
+  if (log) {
+    Say("title", form->windowTitle());
+    Say("points", QString::number(form->Chart().PointCount()));
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "press") != 0) continue;
+    form->OpenComm->click();
     Say("caption", form->OpenComm->text());
   }
 

@@ -2,12 +2,20 @@
 // a script, so no test ever waits for a person.
 #pragma once
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPrinter>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "ui/UserDialogs.h"
 
@@ -42,6 +50,7 @@ class ScriptedDialogs : public UserDialogs {
   }
   QString ChooseFile(QFileDialog& dialog) override {
     lastFileDialog = &dialog;
+    if (realFileDialog) return RunRealFileDialog(dialog, *realFileDialog);
     if (fileAnswers.empty()) return QString();
     QString answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -81,4 +90,57 @@ class ScriptedDialogs : public UserDialogs {
   int beeps = 0;
   int previews = 0;
   QPrinter* previewInto = nullptr;
+
+  // The toolkit's own file dialog run as a person would: the name typed into it and the dialog
+  // accepted; a question it then asks is answered with `answer` and kept in `questionsAsked`.
+  // A dialog still open after that (the answer was No) is cancelled.
+  struct RealFileDialog {
+    QString typed;  // a name in the dialog's folder, or a whole path
+    QMessageBox::StandardButton answer = QMessageBox::No;
+  };
+  std::optional<RealFileDialog> realFileDialog;
+  QStringList questionsAsked;
+
+ private:
+  QString RunRealFileDialog(QFileDialog& dialog, const RealFileDialog& script) {
+    // The toolkit's widgets, not a desktop's dialog the test cannot reach.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // The question is a box of its own, shown while the dialog's accept waits for it.
+    const auto answerQuestion = [this, script] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return false;
+      questionsAsked << box->text();
+      if (QAbstractButton* button = box->button(script.answer)) {
+        button->click();
+      } else {
+        box->reject();
+      }
+      return true;
+    };
+    QTimer::singleShot(0, &dialog, [&dialog, script, answerQuestion] {
+      auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+      QAbstractButton* accept =
+          buttons ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
+                                        ? QDialogButtonBox::Save
+                                        : QDialogButtonBox::Open)
+                  : nullptr;
+      if (!name || !accept) {
+        dialog.reject();
+        return;
+      }
+      name->setText(script.typed);
+      // Polls until the box is up: it runs its own event loop inside accept().
+      auto* poll = new QTimer(&dialog);
+      QObject::connect(poll, &QTimer::timeout, poll, [poll, answerQuestion] {
+        if (answerQuestion()) poll->stop();
+      });
+      poll->start(10);
+      accept->click();
+      delete poll;
+      if (dialog.isVisible()) dialog.reject();
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+  }
 };

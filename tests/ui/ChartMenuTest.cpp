@@ -211,7 +211,7 @@ TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
   // The window's own menus are as they were.
   QStringList menus;
   for (QAction* action : form->menuBar()->actions()) menus << action->text();
-  EXPECT_EQ(menus, (QStringList{"File", "Help", "Options"}));
+  EXPECT_EQ(menus, (QStringList{"File", "Help", "Options", "Logs"}));
 }
 
 // Only what the view shows counts, and only temperatures: the points before and after it

@@ -67,7 +67,8 @@ TEST_F(OptionsMenu, AfterHelpWithItsTwoItems) {
   QStringList items;
   for (QAction* action : options->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Options...", "Acknowledge alarm"}));
-  EXPECT_EQ(form->MainMenu1->actions().last(), options->menuAction());
+  const QList<QAction*> menus = form->MainMenu1->actions();
+  EXPECT_EQ(menus.indexOf(options->menuAction()), menus.indexOf(form->Pomoc1->menuAction()) + 1);
   EXPECT_FALSE(form->AcknowledgeItem()->isEnabled()) << "nothing to acknowledge";
 }
 

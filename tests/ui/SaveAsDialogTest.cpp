@@ -1,6 +1,10 @@
 // The save-as dialog's file types, on the dialog the command really opens: which of the files
-// in a folder each type lets the user see and pick.
+// in a folder each type lets the user see and pick; and a name that is taken, which is only
+// replaced once the user says so, and never while another logger records in it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QFileDialog>
@@ -13,6 +17,7 @@
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/WholeFile.h"
 #include "ui/RS_23.h"
 
 namespace {
@@ -77,6 +82,73 @@ TEST_F(SaveAsDialog, EachTypeListsItsFiles) {
   EXPECT_TRUE(Lists(kAllFiles, {QStringLiteral("measure"), QStringLiteral("day.txt"),
                                 QStringLiteral("day.csv"), QStringLiteral("README")}))
       << Listed().values().join(' ').toStdString();
+}
+
+// Save as through the toolkit's dialog, onto a file that is already there.
+class SaveAsOverAFile : public LoggerFixture {
+ protected:
+  static constexpr char kOld[] = "a recording of 1.6 MB, say\r\n";
+
+  void SetUp() override {
+    StartWindow();
+    WriteFile(dir.File("kept.txt"), kOld);
+    form->SaveDialog1->setDirectory(QString::fromStdString(dir.Path().string()));
+  }
+
+  void SaveAs(const char* typed, QMessageBox::StandardButton answer) {
+    dialogs.realFileDialog = ScriptedDialogs::RealFileDialog{QString::fromLatin1(typed), answer};
+    form->Zapisz1->trigger();
+  }
+};
+
+TEST_F(SaveAsOverAFile, ReplacedOnlyWhenTheUserSaysYes) {
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool replaced;
+  };
+  for (const Case c : {Case{QMessageBox::No, false}, Case{QMessageBox::Yes, true}}) {
+    SCOPED_TRACE(c.replaced ? "Yes" : "No");
+    const std::string logBefore = LoggerState.LogFileName;
+    dialogs.questionsAsked.clear();
+    SaveAs("kept.txt", c.answer);
+    ASSERT_EQ(dialogs.questionsAsked.size(), 1) << "the question is asked once";
+    EXPECT_TRUE(dialogs.questionsAsked.constFirst().startsWith(QStringLiteral("kept.txt")))
+        << dialogs.questionsAsked.constFirst().toStdString();
+    EXPECT_TRUE(dialogs.Texts(QStringLiteral("error")).isEmpty())
+        << dialogs.Texts(QStringLiteral("error")).join('\n').toStdString();
+    if (c.replaced) {
+      // The log's copy, header and all, and the log is recorded there from now on.
+      EXPECT_EQ(ReadFile(dir.File("kept.txt")), ReadFile(dir.File("qez1.txt")));
+      EXPECT_EQ(LoggerState.LogFileName, dir.File("kept.txt"));
+      EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("kept.txt")));
+    } else {
+      EXPECT_EQ(ReadFile(dir.File("kept.txt")), kOld);
+      EXPECT_EQ(LoggerState.LogFileName, logBefore);
+    }
+  }
+}
+
+TEST_F(SaveAsOverAFile, AFreeNameIsSavedWithoutAQuestion) {
+  SaveAs("new.txt", QMessageBox::No);
+  EXPECT_TRUE(dialogs.questionsAsked.isEmpty()) << dialogs.questionsAsked.join('|').toStdString();
+  EXPECT_EQ(LoggerState.LogFileName, dir.File("new.txt"));
+  EXPECT_EQ(ReadFile(dir.File("new.txt")), ReadFile(dir.File("qez1.txt")));
+}
+
+// Yes to replacing is no leave to take another logger's log: that stays refused.
+TEST_F(SaveAsOverAFile, AnotherLoggersLogIsRefusedEvenAfterYes) {
+  const int held = open(dir.File("kept.txt").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::string logBefore = LoggerState.LogFileName;
+  SaveAs("kept.txt", QMessageBox::Yes);
+  close(held);
+  EXPECT_EQ(dialogs.questionsAsked.size(), 1);
+  ASSERT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 1);
+  EXPECT_TRUE(dialogs.Texts(QStringLiteral("error")).constFirst().contains(
+      QStringLiteral("another logger is recording in it")));
+  EXPECT_EQ(ReadFile(dir.File("kept.txt")), kOld);
+  EXPECT_EQ(LoggerState.LogFileName, logBefore);
 }
 
 }  // namespace
