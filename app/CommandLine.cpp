@@ -234,9 +234,9 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
       logGiven = argument;
       line.log = Absolute(std::string(argument));
     } else {
-      line.exitStatus = Refuse(err, "a second log to open, " + QuotedArgument(argument) +
-                                        ", after " + QuotedArgument(logGiven) +
-                                        "; the logger opens one log at a time");
+      line.exitStatus =
+          Refuse(err, "a second log to open, " + QuotedArgument(argument) + ", after " +
+                          QuotedArgument(logGiven) + "; the logger opens one log at a time");
       return line;
     }
   }

@@ -48,8 +48,9 @@ void PrintChart(QCustomPlot& plot, QPrinter& printer, const QStringList& footer)
   painter.setPen(Qt::black);
   double baseline = height + metrics.lineSpacing() * 0.5 + metrics.ascent();
   for (const QString& line : footer) {
-    painter.drawText(QPointF(metrics.averageCharWidth(), baseline),
-                     metrics.elidedText(line, Qt::ElideMiddle, width - 2 * metrics.averageCharWidth()));
+    painter.drawText(
+        QPointF(metrics.averageCharWidth(), baseline),
+        metrics.elidedText(line, Qt::ElideMiddle, width - 2 * metrics.averageCharWidth()));
     baseline += metrics.lineSpacing();
   }
   painter.end();

@@ -26,10 +26,9 @@ QStringList PrintFooterLines(const PrintFacts& facts) {
   }
   const ViewStatistics& shown = facts.shown;
   const QString second =
-      shown.count == 0
-          ? QStringLiteral("No temperature shown.")
-          : QStringLiteral("Readings: %1   Minimum: %2   Maximum: %3   Mean: %4")
-                .arg(shown.count)
-                .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
+      shown.count == 0 ? QStringLiteral("No temperature shown.")
+                       : QStringLiteral("Readings: %1   Minimum: %2   Maximum: %3   Mean: %4")
+                             .arg(shown.count)
+                             .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
   return {first.join(QStringLiteral("   ")), second};
 }

@@ -31,4 +31,3 @@ ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<d
 // extremes (with the date when the view spans more than one day) and the span as a person
 // says it ("5 d 19 h 53 min").
 QString StatisticsText(const ViewStatistics& stats);
-

@@ -1,10 +1,11 @@
 // Printing the chart: landscape, filling the page above a footer that says what the page
 // shows, the printer's orientation and resolution restored after; a preview of the same page.
 // A printout into a PDF file is written whole or not at all, as an export is.
+#include <qcustomplot.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
-#include <qcustomplot.h>
 
 #include "chart/ChartPage.h"
 #include "chart/PrintFooter.h"

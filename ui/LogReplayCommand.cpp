@@ -42,6 +42,7 @@ void TForm1::OpenLog(const QString& name) {
   MakeCurrentLog(path);
   recentLogs_->Remember(path);
   chart_->Clear();
+  replaying_ = true;
   ShowLogInCaption();
   OpenComm->setEnabled(false);
   if (replay.recordsRead > 0) chart_->SetBottomAutomatic(true);

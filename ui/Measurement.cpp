@@ -82,6 +82,7 @@ void TForm1::StartMeasuring() {
 
 void TForm1::HoldMeasuring() {
   session_.Hold();
+  presenter_->ShowHeld(true);
   alarmWatch_->MeasuringHeld(true);
   if (publishing_) publishing_->MeasuringHeld(true);
   ShowState();
@@ -91,6 +92,7 @@ void TForm1::HoldMeasuring() {
 void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
   session_.Resume();
+  presenter_->ShowHeld(false);
   alarmWatch_->MeasuringHeld(false);
   if (publishing_) publishing_->MeasuringHeld(false);
   ShowState();
@@ -98,6 +100,7 @@ void TForm1::ResumeMeasuring() {
 
 void TForm1::ShowState() {
   OpenComm->setText(ConnectionCaption(session_.State(), captionLanguage_));
+  ShowStatus();
 }
 
 void TForm1::SetCaptionLanguage(CaptionLanguage language) {

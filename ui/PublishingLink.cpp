@@ -8,7 +8,9 @@
 
 PublishingLink::PublishingLink(PublishSettings settings,
                                std::function<void(const QString&)> showTrouble, QObject* parent)
-    : QObject(parent), showTrouble_(std::move(showTrouble)) {
+    : QObject(parent),
+      showTrouble_(std::move(showTrouble)),
+      broker_(QString::fromStdString(settings.broker.Text())) {
   wakeNotifier_ = new QSocketNotifier(wake_.Fd(), QSocketNotifier::Read, this);
   connect(wakeNotifier_, &QSocketNotifier::activated, this, [this] { ShowPending(); });
   publisher_ = std::make_unique<MqttPublisher>(std::move(settings), *this);
@@ -28,6 +30,7 @@ void PublishingLink::MeasuringStarted(const std::string& port, const std::string
 void PublishingLink::MeasuringHeld(bool held) { publisher_->SetMeasuring(!held); }
 
 void PublishingLink::ChangeSettings(PublishSettings settings) {
+  broker_ = QString::fromStdString(settings.broker.Text());
   publisher_->ChangeSettings(std::move(settings));
 }
 

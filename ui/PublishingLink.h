@@ -36,6 +36,8 @@ class PublishingLink : public QObject, public PublishListener {
   void Sample(const PresentedSample& sample);
 
   MqttPublisher& Publisher() { return *publisher_; }
+  // The broker readings go to: "mqtt://host:1883".
+  QString BrokerText() const { return broker_; }
 
   // Told on the publisher's thread; shown on the window's.
   void PublishingTrouble(const std::string& message) override;
@@ -46,6 +48,7 @@ class PublishingLink : public QObject, public PublishListener {
   enum class Caption { Unchanged, Trouble, Clear };
 
   std::function<void(const QString&)> showTrouble_;
+  QString broker_;
   // The publisher's thread leaves the caption's latest state here and wakes the window through
   // a WakeChannel, as the acquisition worker does: no Qt call is made off the window's thread.
   std::mutex mutex_;

@@ -6,18 +6,19 @@
 #include <QPrinter>
 #include <QSocketNotifier>
 
+#include "chart/ChartNavigation.h"
+#include "chart/ChartReadout.h"
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
 #include "ui/AlarmDecision.h"
 #include "ui/ChartMenu.h"
-#include "chart/ChartNavigation.h"
-#include "chart/ChartReadout.h"
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/StatusLine.h"
 #include "ui/TextsFit.h"
 #include "ui/ThresholdFollower.h"
 #include "ui/UserDialogs.h"
@@ -57,6 +58,7 @@ void TForm1::ApplyDesign() {
   alarmDecision_ = std::make_unique<AlarmDecision>(
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAlarmNotices();
+  CreateStatusLine();
   recentLogs_ = new RecentLogsMenu(
       *MainMenu1, *Otwrz1, dialogs_,
       [this](const std::string& path) { OpenLog(QFile::decodeName(path.c_str())); },
@@ -105,7 +107,12 @@ void TForm1::BindEvents() {
   bind(Drukuj1, &QAction::triggered, &TForm1::Drukuj1Click);
   bind(Oprogramie1, &QAction::triggered, &TForm1::Oprogramie1Click);
   bind(Otwrz1, &QAction::triggered, &TForm1::Otwrz1Click);
-  GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1);
+  // The File menu is closed while measuring: its keys say how to reach it.
+  GiveMenuKeys(Plik1, Otwrz1, Zapisz1, Drukuj1, Zakocz1, [this](QAction* item) {
+    if (item == nullptr || statusLine_ == nullptr) return;
+    statusLine_->Say(QStringLiteral("Measuring: Hold first, then %1.")
+                         .arg(item->text().remove(QLatin1Char('&'))));
+  });
   bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
 
   mailboxNotifier_ = new QSocketNotifier(session_.Mailbox().WakeFd(), QSocketNotifier::Read, this);

@@ -14,6 +14,7 @@
 #include "publish/CommandLineBroker.h"
 #include "ui/ConnectionCaption.h"
 #include "ui/SamplePresenter.h"
+#include "ui/StatusText.h"
 #include "ui/WindowTitle.h"
 #include "ui_RS_23.h"
 
@@ -24,6 +25,7 @@ class AlarmWatch;
 class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
+class StatusLine;
 class PublishingLink;
 class RecentLogsMenu;
 struct PublishOptions;
@@ -70,6 +72,10 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   AlarmSound& Sound() { return *alarmSound_; }
   QAction* OptionsItem() { return optionsItem_; }
   QAction* AcknowledgeItem() { return acknowledgeItem_; }
+  // The line under the chart that says what the window is doing.
+  StatusLine& Status() { return *statusLine_; }
+  StatusFacts CurrentStatus() const;
+  void ShowStatus();
   // Each reading also published to an MQTT broker, from now on.
   void StartPublishing(PublishSettings settings);
   // The broker given on the command line: the Options dialog shows it, and it stays in force
@@ -146,6 +152,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void SetEnglishTexts();
   // The alarm's notifications and sound, and the Options menu after Help that sets them.
   void CreateAlarmNotices();
+  // The status line under the chart, refreshed every second.
+  void CreateStatusLine();
   void BindEvents();
   // Tells the user what start-up found in the default log: a previous run kept, or another
   // copy recording into it.
@@ -197,6 +205,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot, as the two below
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
+  StatusLine* statusLine_ = nullptr;  // owned by the window's status bar
+  // A saved log is shown: this run measures nothing from now on.
+  bool replaying_ = false;
   std::unique_ptr<QPrinter> printer_;
   MeasurementSession session_;
   // Polish until creation sets the English texts.

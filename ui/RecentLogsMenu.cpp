@@ -69,10 +69,9 @@ void RecentLogsMenu::Choose(std::string path) {
     std::error_code failed;
     if (!std::filesystem::exists(path, failed) && !failed) {
       Forget(path);
-      dialogs_.Message(
-          parent_, QStringLiteral("Recent logs"),
-          QStringLiteral("%1 no longer exists; it is removed from the list.")
-              .arg(QFile::decodeName(path.c_str())));
+      dialogs_.Message(parent_, QStringLiteral("Recent logs"),
+                       QStringLiteral("%1 no longer exists; it is removed from the list.")
+                           .arg(QFile::decodeName(path.c_str())));
       return;
     }
     open_(path);

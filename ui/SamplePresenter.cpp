@@ -77,7 +77,11 @@ void TSamplePresenter::ShowAlarm(std::optional<AlarmLevel> level) {
   }
   level_ = *level;
   ApplyDisplayColours();
-  fields_.Label6->setVisible(AlarmLookOf(level_).alarmShown);
+}
+
+void TSamplePresenter::ShowHeld(bool held) {
+  held_ = held;
+  ApplyDisplayColours();
 }
 
 void TSamplePresenter::ShowReadingStale(bool stale) {
@@ -95,9 +99,11 @@ QColor TSamplePresenter::DisplayText() const {
 
 void TSamplePresenter::ApplyDisplayColours() {
   QPalette palette = fields_.Edit3->palette();
-  const DisplayColours colours = DisplayColoursOf(level_, palette);
+  const AlarmLevel shown = held_ ? AlarmLevel::None : level_;
+  const DisplayColours colours = DisplayColoursOf(shown, palette);
   palette.setColor(QPalette::Base, colours.background);
   palette.setColor(QPalette::Text,
-                   stale_ ? DimmedText(colours.text, colours.background) : colours.text);
+                   stale_ || held_ ? DimmedText(colours.text, colours.background) : colours.text);
   fields_.Edit3->setPalette(palette);
+  fields_.Label6->setVisible(AlarmLookOf(shown).alarmShown);
 }

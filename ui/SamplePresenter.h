@@ -67,6 +67,12 @@ class TSamplePresenter {
   void ShowReadingStale(bool stale);
   bool ReadingStale() const { return stale_; }
 
+  // Measuring is held: the reading shown is dimmed as a stale one is, in the display's plain
+  // colours and without the alarm's word, since no alarm is live while nothing is measured.
+  // Resuming shows the last reading's alarm again until the next reading sets its own.
+  void ShowHeld(bool held);
+  bool Held() const { return held_; }
+
  private:
   // Sets both of the display's colours, for its state and the palette around it; run again
   // whenever that palette changes.
@@ -76,6 +82,7 @@ class TSamplePresenter {
   TemperatureChart& chart_;
   AlarmLevel level_ = AlarmLevel::None;
   bool stale_ = false;
+  bool held_ = false;
   // The earliest sample time since measuring started, which a clock set back can put before
   // the start of measuring.
   DateTime earliest_ = std::numeric_limits<double>::infinity();

@@ -9,6 +9,7 @@
 #include "core/WindowLength.h"
 #include "files/SettingsFile.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 #include "ui/UserDialogs.h"
 
 namespace {
@@ -44,6 +45,7 @@ void TForm1::Button1Click(QObject* /*sender*/) {
   settings.intervalMinutes = Text(Edit1);
   settings.intervalSeconds = Text(Edit2);
   WriteSettingsFile(kSettingsFileName, settings);
+  statusLine_->Say(QStringLiteral("Settings saved to ") + QString::fromLatin1(kSettingsFileName));
 }
 
 void TForm1::LoadSettings() {

@@ -85,10 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {14 * kHour, 16 * kHour, 18 * kHour},
                               {"D0 14:00", "16:00", "18:00"},
                               true},
-                    LabelCase{"ItsMidnightAlone",
-                              {kDay, kDay + 6 * kHour},
-                              {"D1", "06:00"},
-                              true}),
+                    LabelCase{"ItsMidnightAlone", {kDay, kDay + 6 * kHour}, {"D1", "06:00"}, true}),
     [](const testing::TestParamInfo<LabelCase>& info) { return std::string(info.param.name); });
 
 // The labels the chart's ticker gives a time axis from `from` to `to` (seconds after
@@ -185,8 +182,8 @@ TEST_P(DayNamingTickerUnder, EveryViewReadsRight) {
       const long long tick = std::llround(std::fmod(ticks[i], kDay) * 1000.0);
       long long unit = 60000;
       if (decimals >= 0) unit = decimals == 0 ? 1000 : decimals == 1 ? 100 : decimals == 2 ? 10 : 1;
-      EXPECT_EQ(shown, tick / unit * unit) << span << " s, tick " << i << ": "
-                                           << labels[i].toStdString();
+      EXPECT_EQ(shown, tick / unit * unit)
+          << span << " s, tick " << i << ": " << labels[i].toStdString();
       EXPECT_EQ(tick % unit, 0) << "a label that hides a part its tick has: "
                                 << labels[i].toStdString();
     }

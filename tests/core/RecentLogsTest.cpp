@@ -36,17 +36,22 @@ TEST(RecentLogs, EachUseOfALogPutsItFirst) {
        {"/a.txt", "/b.txt", "/c.txt"},
        "/c.txt",
        {"/c.txt", "/a.txt", "/b.txt"}},
-      {"the newest used again stays as it is", {"/a.txt", "/b.txt"}, "/a.txt", {"/a.txt", "/b.txt"}},
+      {"the newest used again stays as it is",
+       {"/a.txt", "/b.txt"},
+       "/a.txt",
+       {"/a.txt", "/b.txt"}},
       {"one name written another way is the same log",
        {"/d/a.txt", "/b.txt"},
        "/d/x/..//./a.txt",
        {"/d/a.txt", "/b.txt"}},
-      {"the eleventh drops the oldest", Logs(1, 10), "/new", [] {
+      {"the eleventh drops the oldest", Logs(1, 10), "/new",
+       [] {
          Names n = Logs(1, 9);
          n.insert(n.begin(), "/new");
          return n;
        }()},
-      {"a full list with one used again loses none", Logs(1, 10), "/l/10", [] {
+      {"a full list with one used again loses none", Logs(1, 10), "/l/10",
+       [] {
          Names n = Logs(1, 9);
          n.insert(n.begin(), "/l/10");
          return n;

@@ -23,6 +23,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/LoggerFixture.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 
 namespace {
 
@@ -208,6 +209,59 @@ TEST_F(Measuring, SilentMeterBeepsLogsNothingAndShowsItsReadingIsOld) {
   ASSERT_TRUE(AwaitSamples(count + 1));
   ASSERT_TRUE(WaitUntil([&] { return form->windowTitle() == caption; }));
   EXPECT_EQ(form->Edit3->palette().color(QPalette::Text), live);
+}
+
+// The line under the chart through a measurement: the meter and its port, the readings and
+// for how long, the last one's age, dimmed while the meter is silent and while held. Held, the
+// display is dimmed in its plain colours and shows no live alarm.
+TEST_F(Measuring, TheStatusLineFollowsTheMeasurement) {
+  Start({"--temp", "30.0"});
+  form->Edit4->setText(QStringLiteral("25"));
+  form->Edit5->setText(QStringLiteral("10"));
+  form->CheckBox3->setChecked(true);
+  EXPECT_EQ(form->Status().Text(), QStringLiteral("Not measuring"));
+  ASSERT_TRUE(ConnectAndMeasure());
+  ASSERT_TRUE(AwaitSamples(3));
+  const QString meter = QString::fromStdString(LoggerState.ModelName) + QStringLiteral(" on ") +
+                        QString::fromStdString(LoggerState.PortName);
+  const auto status = [&] {
+    form->ShowStatus();
+    return form->Status().Text();
+  };
+  EXPECT_TRUE(status().startsWith(meter + QStringLiteral(" · Measuring · ")))
+      << status().toStdString();
+  EXPECT_TRUE(
+      status().contains(QStringLiteral("%1 readings in ").arg(LoggerState.SampleCount.load())))
+      << status().toStdString();
+  EXPECT_TRUE(status().contains(QStringLiteral(" · last reading "))) << status().toStdString();
+  EXPECT_FALSE(form->Status().AgeDimmed());
+  EXPECT_TRUE(form->Label6->isVisible()) << "a live alarm";
+  const QColor liveText = form->Presenter().DisplayText();
+  const QColor alarmBackground = form->Presenter().DisplayBackground();
+
+  ASSERT_TRUE(Meter().signal(SIGUSR1));
+  const int beeps = dialogs.beeps;
+  ASSERT_TRUE(WaitUntil([&] { return dialogs.beeps > beeps; }, kPatienceMs));
+  EXPECT_TRUE(status().contains(QStringLiteral(" · Measuring · "))) << status().toStdString();
+  EXPECT_TRUE(form->Status().AgeDimmed()) << "the meter is silent";
+  const int32_t count = LoggerState.SampleCount;
+  ASSERT_TRUE(Meter().signal(SIGUSR1));
+  ASSERT_TRUE(AwaitSamples(count + 1));
+  status();
+  EXPECT_FALSE(form->Status().AgeDimmed()) << "it answers again";
+
+  ASSERT_TRUE(HoldUntilResting());
+  EXPECT_TRUE(status().startsWith(meter + QStringLiteral(" · Held · "))) << status().toStdString();
+  EXPECT_TRUE(form->Status().AgeDimmed());
+  EXPECT_TRUE(form->Presenter().Held());
+  EXPECT_FALSE(form->Label6->isVisible()) << "no live alarm while held";
+  EXPECT_NE(form->Presenter().DisplayText(), liveText);
+  EXPECT_NE(form->Presenter().DisplayBackground(), alarmBackground);
+
+  form->OpenComm->click();  // resume
+  EXPECT_TRUE(status().contains(QStringLiteral(" · Measuring · "))) << status().toStdString();
+  EXPECT_FALSE(form->Presenter().Held());
+  EXPECT_TRUE(form->Label6->isVisible()) << "the alarm shows again until the next reading";
 }
 
 // The meter vanishing (the simulator killed) leaves the window answering and the worker

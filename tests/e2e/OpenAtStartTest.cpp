@@ -88,7 +88,8 @@ TEST(OpenAtStart, BesideACopyThatRecordsItOpensTheLogAndLeavesTheOtherAlone) {
   EXPECT_TRUE(second.Output().contains(
       QStringLiteral("message Logger|Another logger is recording in this folder, into qez1.txt.")))
       << second.Output().toStdString();
-  EXPECT_TRUE(second.Output().contains(QStringLiteral("points 3"))) << second.Output().toStdString();
+  EXPECT_TRUE(second.Output().contains(QStringLiteral("points 3")))
+      << second.Output().toStdString();
   EXPECT_TRUE(second.AwaitStart(QStringLiteral("title ")));
   for (const QString& line : second.Output().split('\n')) {
     if (line.startsWith(QStringLiteral("title "))) {

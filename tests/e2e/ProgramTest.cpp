@@ -123,7 +123,8 @@ TEST(Program, CommandLine) {
       {{dirPath},
        2,
        {},
-       QStringLiteral("templogger: cannot open the log '%1': it is a folder, not a log").arg(dirPath) +
+       QStringLiteral("templogger: cannot open the log '%1': it is a folder, not a log")
+               .arg(dirPath) +
            hint},
       {{QStringLiteral("a-file"), QStringLiteral("b-file")},
        2,

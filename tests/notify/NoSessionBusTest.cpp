@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AlarmLevel.h"
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
@@ -50,7 +51,7 @@ TEST_F(WithoutSessionBus, MeasuringGoesOnAndTheAlarmIsKeptOnce) {
 
   const std::vector<std::string> records = LogRecordLines(ReadFile("qez1.txt"));
   EXPECT_EQ(records.size(), static_cast<std::size_t>(LoggerState.SampleCount.load()));
-  EXPECT_TRUE(form->Label6->isVisible()) << "the window still shows the alarm";
+  EXPECT_EQ(form->Presenter().Level(), AlarmLevel::High) << "the window keeps the alarm";
   EXPECT_EQ(Events(), std::vector<std::string>{"ALARM-HIGH\treading=30 threshold=25"})
       << "one event for five samples in alarm";
   EXPECT_TRUE(dialogs.shown.size() <= 1u) << "no box about the bus; only the model's";

@@ -8,8 +8,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPrinter>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -120,11 +120,11 @@ class ScriptedDialogs : public UserDialogs {
     QTimer::singleShot(0, &dialog, [&dialog, script, answerQuestion] {
       auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-      QAbstractButton* accept =
-          buttons ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
-                                        ? QDialogButtonBox::Save
-                                        : QDialogButtonBox::Open)
-                  : nullptr;
+      QAbstractButton* accept = buttons
+                                    ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
+                                                          ? QDialogButtonBox::Save
+                                                          : QDialogButtonBox::Open)
+                                    : nullptr;
       if (!name || !accept) {
         dialog.reject();
         return;

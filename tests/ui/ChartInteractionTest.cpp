@@ -14,8 +14,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +29,7 @@
 #include "tests/support/PrintedPage.h"
 #include "ui/ChartMenu.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 #include "ui/UserDialogs.h"
 
 namespace {
@@ -411,8 +412,8 @@ TEST_F(ChartInteraction, TheReadOutFollowsTheView) {
   ASSERT_TRUE(underMouse());
   EXPECT_NE(KeyFromDateTime(underMouse()->x), KeyOf(13)) << "the view moved under the mouse";
   EXPECT_EQ(readout.Hovered()->x, underMouse()->x);
-  EXPECT_TRUE(readout.HoverText().contains(
-      QString::fromLocal8Bit(FormatLongTime(readout.Hovered()->x))));
+  EXPECT_TRUE(
+      readout.HoverText().contains(QString::fromLocal8Bit(FormatLongTime(readout.Hovered()->x))));
 
   Key(&Plot(), Qt::Key_Home);
   ASSERT_TRUE(readout.Hovered());
@@ -511,9 +512,12 @@ TEST_F(ChartInteraction, ThePageSaysWhatItShowsAndThePreviewShowsThePage) {
        {"Log: replayed.txt", "Shown: 12/11/26 10:00:00 to 12/11/26 10:20:00 (20 min)",
         "Alarm: high 24, low 19", "Readings: 3", "Minimum: 22.00", "Maximum: 23.00",
         "Mean: 22.50"}) {
-    EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected << " in " << words.toStdString();
+    EXPECT_TRUE(words.contains(QString::fromUtf8(expected)))
+        << expected << " in " << words.toStdString();
   }
   EXPECT_FALSE(words.contains(QStringLiteral("Meter:"))) << "a replayed log names no meter";
+  form->ShowStatus();
+  EXPECT_EQ(form->Status().Text(), QStringLiteral("Replay of replayed.txt · 73 points"));
 
   form->CheckBox3->setChecked(false);
   QPrinter preview(QPrinter::HighResolution);

@@ -17,6 +17,7 @@
 #include "tests/support/PrintedPage.h"
 #include "ui/DisplayColours.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 
 namespace {
 
@@ -243,9 +244,12 @@ TEST_F(PaletteAndKeys, KeysOfDisabledCommandsDoNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
   QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(form->Status().Text(), QStringLiteral("Measuring: Hold first, then Saving as."));
   QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(dialogs.lastFileDialog, nullptr) << "no file dialog while a cycle may run";
   EXPECT_TRUE(dialogs.Texts(QStringLiteral("confirm")).isEmpty());
+  EXPECT_EQ(form->Status().Text(), QStringLiteral("Measuring: Hold first, then Close."))
+      << "the key says how to end";
 
   ASSERT_TRUE(HoldUntilResting());
   QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);

@@ -145,8 +145,9 @@ TEST_F(SaveAsOverAFile, AnotherLoggersLogIsRefusedEvenAfterYes) {
   close(held);
   EXPECT_EQ(dialogs.questionsAsked.size(), 1);
   ASSERT_EQ(dialogs.Texts(QStringLiteral("error")).size(), 1);
-  EXPECT_TRUE(dialogs.Texts(QStringLiteral("error")).constFirst().contains(
-      QStringLiteral("another logger is recording in it")));
+  EXPECT_TRUE(dialogs.Texts(QStringLiteral("error"))
+                  .constFirst()
+                  .contains(QStringLiteral("another logger is recording in it")));
   EXPECT_EQ(ReadFile(dir.File("kept.txt")), kOld);
   EXPECT_EQ(LoggerState.LogFileName, logBefore);
 }

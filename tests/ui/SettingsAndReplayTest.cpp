@@ -20,6 +20,7 @@
 #include "tests/support/WholeFile.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 
 namespace {
 
@@ -374,10 +375,12 @@ TEST_F(WindowFiles, FailedSaveIsReportedAndALaterSaveReplacesTheFile) {
   form->Button1->click();
   ASSERT_EQ(dialogs.Texts("error").size(), 1);
   EXPECT_TRUE(dialogs.Texts("error")[0].contains(QStringLiteral("config.kav")));
+  EXPECT_FALSE(form->Status().Text().contains(QStringLiteral("saved"))) << "a failure says so";
   std::filesystem::remove("config.kav");
   form->Edit4->setText("27");
   form->Button1->click();
   EXPECT_EQ(dialogs.Texts("error").size(), 1);
+  EXPECT_EQ(form->Status().Text(), QStringLiteral("Settings saved to config.kav"));
   EXPECT_EQ(ReadFile("config.kav").substr(48, 4), "27\r\n");
 }
 

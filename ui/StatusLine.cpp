@@ -1,0 +1,47 @@
+// The status line under the chart.
+#include "ui/StatusLine.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+#include "ui/StaleReading.h"
+
+StatusLine::StatusLine(QStatusBar* bar) : QObject(bar), bar_(bar), label_(new QLabel(bar)) {
+  label_->setTextFormat(Qt::RichText);
+  label_->setObjectName(QStringLiteral("statusText"));
+  // One line: a long text is cut at the window's edge rather than making the window wider.
+  label_->setMinimumWidth(1);
+  bar_->addWidget(label_, 1);
+  bar_->setSizeGripEnabled(false);
+  // One line's height, always: the chart alone gives up or takes the window's height.
+  bar_->setFixedHeight(bar_->sizeHint().height());
+}
+
+void StatusLine::Show(const StatusParts& parts, bool ageStale) {
+  if (parts.before == parts_.before && parts.age == parts_.age && parts.after == parts_.after &&
+      ageStale == ageStale_) {
+    return;
+  }
+  parts_ = parts;
+  ageStale_ = ageStale;
+  Render();
+}
+
+void StatusLine::Render() {
+  const QPalette& palette = label_->palette();
+  QString age = parts_.age.toHtmlEscaped();
+  if (AgeDimmed()) {
+    const QColor dimmed =
+        DimmedText(palette.color(QPalette::WindowText), palette.color(QPalette::Window));
+    age = QStringLiteral("<span style=\"color:%1\">%2</span>").arg(dimmed.name(), age);
+  }
+  StatusParts shown{parts_.before.toHtmlEscaped(), age, parts_.after.toHtmlEscaped()};
+  label_->setText(shown.Whole());
+}
+
+void StatusLine::Say(const QString& message) { bar_->showMessage(message, kMessageMs); }
+
+QString StatusLine::Text() const {
+  const QString message = bar_->currentMessage();
+  return message.isEmpty() ? parts_.Whole() : message;
+}

@@ -1,0 +1,77 @@
+// The status line's facts, gathered from the session, the log, the title's words and the
+// publisher, and shown every second.
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/Clock.h"
+#include "core/LoggerState.h"
+#include "ui/PublishingLink.h"
+#include "ui/RS_23.h"
+#include "ui/StatusLine.h"
+
+void TForm1::CreateStatusLine() {
+  statusLine_ = new StatusLine(statusBar());
+  auto* every = new QTimer(this);
+  every->setInterval(1000);
+  connect(every, &QTimer::timeout, this, [this] { ShowStatus(); });
+  every->start();
+  ShowStatus();
+}
+
+StatusFacts TForm1::CurrentStatus() const {
+  using Activity = StatusFacts::Activity;
+  StatusFacts facts;
+  switch (session_.State()) {
+    case MeasurementState::Idle:
+      facts.activity = replaying_ ? Activity::Replay : Activity::Idle;
+      break;
+    case MeasurementState::Scanning:
+      facts.activity = Activity::Scanning;
+      break;
+    case MeasurementState::Found:
+      facts.activity = Activity::Found;
+      break;
+    case MeasurementState::Measuring:
+      facts.activity = Activity::Measuring;
+      break;
+    case MeasurementState::Holding:
+      facts.activity = Activity::Held;
+      break;
+    case MeasurementState::Ending:
+      facts.activity = Activity::Ending;
+      break;
+  }
+  if (facts.activity == Activity::Replay) {
+    facts.replayedLog = QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
+    facts.points = chart_->PointCount();
+    return facts;
+  }
+  if (facts.activity == Activity::Found || facts.activity == Activity::Measuring ||
+      facts.activity == Activity::Held) {
+    facts.model = QString::fromStdString(LoggerState.ModelName);
+    facts.port = QString::fromStdString(LoggerState.PortName);
+  }
+  if (facts.activity == Activity::Measuring || facts.activity == Activity::Held) {
+    const DateTime now = clock_.Now();
+    facts.readings = LoggerState.SampleCount.load();
+    facts.measuringSeconds = std::max(0.0, (now - session_.MeasureStart()) * 86400.0);
+    if (lastReading_ > 0.0)
+      facts.lastReadingSeconds = std::max(0.0, (now - lastReading_) * 86400.0);
+    facts.stale = facts.activity == Activity::Held || !title_.noReplySince.isEmpty() ||
+                  !title_.meterGone.isEmpty();
+  }
+  if (publishing_) {
+    facts.publishing = true;
+    facts.broker = publishing_->BrokerText();
+    facts.brokerTrouble = title_.publishTrouble;
+  }
+  return facts;
+}
+
+void TForm1::ShowStatus() {
+  if (statusLine_ == nullptr) return;
+  const StatusFacts facts = CurrentStatus();
+  statusLine_->Show(StatusTextOf(facts), facts.stale);
+}
