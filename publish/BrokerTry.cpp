@@ -1,6 +1,7 @@
 // Trying a broker once, on a thread of its own.
 #include "publish/BrokerTry.h"
 
+#include <mosquitto.h>
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,6 +45,21 @@ std::string AfterColon(std::string why) {
   return why;
 }
 
+// Why a connection ended, as a try says it: the library's word for a failed TLS handshake says
+// nothing of what to look at.
+std::string TryWhy(const PublishSettings& settings, const std::string& why) {
+  std::string tlsError = mosquitto_strerror(MOSQ_ERR_TLS);
+  if (!tlsError.empty() && tlsError.back() == '.') tlsError.pop_back();
+  if (settings.broker.tls && why == tlsError) {
+    return "the TLS handshake failed (does the port take TLS, and is the broker's certificate "
+           "signed by " +
+           (settings.caFile.empty() ? std::string("a CA the system trusts")
+                                    : "the CA file " + Quoted(settings.caFile)) +
+           "?)";
+  }
+  return AfterColon(why);
+}
+
 // Why the broker's host cannot be reached by name; nothing when it can. Looked up here, before
 // the library does, because the library says only "Lookup error".
 std::optional<std::string> LookupProblem(const BrokerAddress& broker) {
@@ -78,7 +94,7 @@ BrokerTryOutcome Try(const PublishSettings& settings, const std::atomic<bool>& a
   MqttSession session(settings, clientId, std::string(), std::string(), {});
   const auto start = TryClock::now();
   if (std::string why = session.Connect(); !why.empty()) {
-    return {false, notReached + AfterColon(why)};
+    return {false, notReached + TryWhy(settings, why)};
   }
   const auto deadline = start + std::chrono::milliseconds(settings.connectTimeoutMs);
   for (;;) {
@@ -95,7 +111,7 @@ BrokerTryOutcome Try(const PublishSettings& settings, const std::atomic<bool>& a
       session.Disconnect(200);
       return {true, "Reached " + address + " in " + std::to_string(ms) + " ms"};
     }
-    if (!why.empty()) return {false, notReached + AfterColon(why)};
+    if (!why.empty()) return {false, notReached + TryWhy(settings, why)};
     if (TryClock::now() >= deadline) {
       const std::string hostPort = address.substr(address.find("://") + 3);
       return {false,

@@ -1,7 +1,7 @@
-// Trying a broker once, as the Options dialog does: against Debian's mosquitto (reached, and a
-// wrong password refused in the broker's words), a closed port, a host that does not exist, and
-// a socket that accepts and never answers (timed out); and a try abandoned half-way lets go of
-// its connection at once.
+// Trying a broker once, as the Options dialog does: against Debian's mosquitto (reached, a
+// wrong password refused in the broker's words, TLS to its plain port), a closed port, a host
+// that does not exist, and a socket that accepts and never answers (timed out); and a try
+// abandoned half-way lets go of its connection at once.
 #include <gtest/gtest.h>
 #include <poll.h>
 
@@ -77,6 +77,10 @@ TEST(BrokerTry, SaysWhatCameOfIt) {
       {"unknown host", TrySettings("mqtt://no-such-host.invalid"), false,
        "Not reached mqtt://no-such-host.invalid:1883: the host 'no-such-host.invalid' (is "
        "unknown|could not be looked up now).*"},
+      {"TLS to a port without", TrySettings("mqtts://127.0.0.1:" + std::to_string(open.Port())),
+       false,
+       "Not reached mqtts://127.0.0.1:" + std::to_string(open.Port()) +
+           ": the TLS handshake failed \\(does the port take TLS.*a CA the system trusts\\?\\)"},
       {"stalled", TrySettings(stalled.Url(), 300), false,
        "No answer from " + stalledAt + " within 300 ms"},
   };
