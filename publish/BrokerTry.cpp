@@ -112,15 +112,18 @@ BrokerTryOutcome Try(const PublishSettings& settings, const std::atomic<bool>& a
       return {true, "Reached " + address + " in " + std::to_string(ms) + " ms"};
     }
     if (!why.empty()) return {false, notReached + TryWhy(settings, why)};
-    if (TryClock::now() >= deadline) {
-      const std::string hostPort = address.substr(address.find("://") + 3);
-      return {false,
-              "No answer from " + hostPort + " within " + Duration(settings.connectTimeoutMs)};
-    }
+    if (TryClock::now() >= deadline)
+      return {false, NoAnswer(settings.broker, settings.connectTimeoutMs)};
   }
 }
 
 }  // namespace
+
+std::string NoAnswer(const BrokerAddress& broker, int timeoutMs) {
+  const std::string address = broker.Text();
+  return "No answer from " + address.substr(address.find("://") + 3) + " within " +
+         Duration(timeoutMs);
+}
 
 BrokerTry::BrokerTry(PublishSettings settings) : shared_(std::make_shared<Shared>()) {
   // The thread holds the shared part for itself: whoever started the try may be gone before it

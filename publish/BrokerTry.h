@@ -18,10 +18,14 @@ struct BrokerTryOutcome {
   std::string message;
 };
 
+// "No answer from host:1883 within 10 s".
+std::string NoAnswer(const BrokerAddress& broker, int timeoutMs);
+
 class BrokerTry {
  public:
   // Starts trying `settings.broker` at once, with its CA file and credentials; the broker is
-  // given `settings.connectTimeoutMs` to answer.
+  // given `settings.connectTimeoutMs` to answer once its name is looked up. Throws when the
+  // system has no thread or descriptor left for it.
   explicit BrokerTry(PublishSettings settings);
   // Abandons a try still under way without waiting for it: its thread leaves the broker at
   // its next step and tells no one. A host name still being looked up holds the thread, never

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <exception>
 
 #include "publish/BrokerTry.h"
 #include "ui/UnbrokenAddresses.h"
@@ -15,7 +17,8 @@ BrokerTryButton::BrokerTryButton(QWidget* parent,
       button_(new QPushButton(QStringLiteral("T&ry the broker"), parent)),
       said_(new QLabel(parent)),
       typed_(std::move(typed)),
-      onSaid_(std::move(said)) {
+      onSaid_(std::move(said)),
+      deadline_(new QTimer(this)) {
   // Enter in a field is OK, never a try.
   button_->setAutoDefault(false);
   button_->setToolTip(
@@ -24,6 +27,12 @@ BrokerTryButton::BrokerTryButton(QWidget* parent,
   said_->setWordWrap(true);
   said_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   connect(button_, &QPushButton::clicked, this, [this] { Start(); });
+  deadline_->setSingleShot(true);
+  connect(deadline_, &QTimer::timeout, this, [this] {
+    if (!Trying()) return;
+    Abandon();
+    Say(noAnswer_, true);
+  });
   SetBrokerNamed(false);
 }
 
@@ -39,11 +48,21 @@ void BrokerTryButton::Start() {
   std::optional<PublishSettings> settings = typed_();
   if (!settings) return;
   settings->connectTimeoutMs = timeoutMs_;
-  Say("Trying " + settings->broker.Text() + "…", false);
-  attempt_ = std::make_unique<BrokerTry>(std::move(*settings));
+  const std::string trying = "Trying " + settings->broker.Text() + "…";
+  noAnswer_ = NoAnswer(settings->broker, timeoutMs_);
+  try {
+    attempt_ = std::make_unique<BrokerTry>(std::move(*settings));
+  } catch (const std::exception& e) {
+    Say(std::string("Not tried: ") + e.what(), true);
+    return;
+  }
   done_ = new QSocketNotifier(attempt_->DoneFd(), QSocketNotifier::Read, this);
   connect(done_, &QSocketNotifier::activated, this, [this] { Finish(); });
+  // The thread says "no answer" itself once connected; a lookup that hangs it longer (a
+  // resolver that is away) is cut short here, a moment later.
+  deadline_->start(timeoutMs_ + 1000);
   button_->setEnabled(false);
+  Say(trying, false);
 }
 
 void BrokerTryButton::Finish() {
@@ -61,6 +80,7 @@ void BrokerTryButton::Abandon() {
     done_->deleteLater();
     done_ = nullptr;
   }
+  deadline_->stop();
   attempt_.reset();
   button_->setEnabled(named_);
 }

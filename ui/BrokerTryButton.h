@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "publish/PublishSettings.h"
 
@@ -15,6 +16,7 @@ class BrokerTry;
 class QLabel;
 class QPushButton;
 class QSocketNotifier;
+class QTimer;
 
 class BrokerTryButton : public QObject {
  public:
@@ -50,6 +52,9 @@ class BrokerTryButton : public QObject {
   std::function<void()> onSaid_;
   std::unique_ptr<BrokerTry> attempt_;
   QSocketNotifier* done_ = nullptr;
+  // Ends a try whose host name is still being looked up when the broker's time is up.
+  QTimer* deadline_;
+  std::string noAnswer_;
   bool named_ = false;
   int timeoutMs_ = kTimeoutMs;
 };
