@@ -36,7 +36,9 @@ BrokerTryButton::BrokerTryButton(QWidget* parent,
   SetBrokerNamed(false);
 }
 
-BrokerTryButton::~BrokerTryButton() { Abandon(); }
+// The button may be gone already (its parent deletes its children in any order): only the
+// try is let go of.
+BrokerTryButton::~BrokerTryButton() { LetGo(); }
 
 void BrokerTryButton::SetBrokerNamed(bool named) {
   named_ = named;
@@ -74,6 +76,11 @@ void BrokerTryButton::Finish() {
 }
 
 void BrokerTryButton::Abandon() {
+  LetGo();
+  button_->setEnabled(named_);
+}
+
+void BrokerTryButton::LetGo() {
   if (done_ != nullptr) {
     // Not deleted here: this may run from its own signal.
     done_->setEnabled(false);
@@ -82,7 +89,6 @@ void BrokerTryButton::Abandon() {
   }
   deadline_->stop();
   attempt_.reset();
-  button_->setEnabled(named_);
 }
 
 void BrokerTryButton::Say(const std::string& text, bool failed) {

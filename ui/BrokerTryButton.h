@@ -45,6 +45,8 @@ class BrokerTryButton : public QObject {
   void Start();
   void Finish();
   void Say(const std::string& text, bool failed);
+  // The try and what watches it, gone; the button left as it is.
+  void LetGo();
 
   QPushButton* button_;
   QLabel* said_;
