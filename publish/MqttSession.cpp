@@ -47,8 +47,11 @@ MqttSession::MqttSession(const PublishSettings& settings, const std::string& cli
   mosquitto_publish_callback_set(mosq_, &MqttSession::OnPublish);
   // The publisher keeps its own window of messages in flight.
   mosquitto_max_inflight_messages_set(mosq_, 0);
-  int rc = mosquitto_will_set(mosq_, willTopic.c_str(), static_cast<int>(willPayload.size()),
-                              willPayload.data(), 1, true);
+  // No will for a connection that stands for no meter (a try of the broker).
+  int rc = willTopic.empty()
+               ? MOSQ_ERR_SUCCESS
+               : mosquitto_will_set(mosq_, willTopic.c_str(), static_cast<int>(willPayload.size()),
+                                    willPayload.data(), 1, true);
   if (rc == MOSQ_ERR_SUCCESS && !settings.user.empty()) {
     rc = mosquitto_username_pw_set(mosq_, settings.user.c_str(),
                                    settings.password.empty() ? nullptr : settings.password.c_str());

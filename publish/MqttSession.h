@@ -24,7 +24,8 @@ class MqttSession {
     std::function<void(int)> acknowledged;  // a message's id
   };
 
-  // The will: `willTopic` gets `willPayload`, retained, when the connection dies.
+  // The will: `willTopic` gets `willPayload`, retained, when the connection dies; none when
+  // `willTopic` is empty.
   MqttSession(const PublishSettings& settings, const std::string& clientId,
               const std::string& willTopic, const std::string& willPayload, Handlers handlers);
   ~MqttSession();

@@ -3,35 +3,24 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <variant>
 
 #include "publish/MqttTopics.h"
+#include "ui/BrokerTryButton.h"
+#include "ui/UnbrokenAddresses.h"
 
 namespace {
-
-// A message under a field, in which an address ("mqtt://host:port") is never parted across
-// lines: the layout would break it after "//", a '-' or a ':', and read in two halves it is
-// copied wrong. A word joiner (U+2060, drawn as nothing) between its characters holds it
-// together.
-QString ProblemText(const std::string& message) {
-  QStringList words = QString::fromStdString(message).split(QLatin1Char(' '));
-  for (QString& word : words) {
-    if (!word.contains(QStringLiteral("://"))) continue;
-    QString joined;
-    for (const QChar c : word) {
-      if (!joined.isEmpty()) joined += QChar(0x2060);
-      joined += c;
-    }
-    word = joined;
-  }
-  return words.join(QLatin1Char(' '));
-}
 
 QLabel* ProblemLabel(QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -44,9 +33,14 @@ QLabel* ProblemLabel(QWidget* parent) {
 
 // Wide enough that its placeholder is read whole, not cut off at the field's end.
 void FitPlaceholder(QLineEdit* edit) {
+  // The font is the one the style sheets give it (the window's), known once polished.
+  edit->ensurePolished();
   const QFontMetrics metrics = edit->fontMetrics();
   const int around = edit->sizeHint().width() - metrics.horizontalAdvance(QLatin1Char('x')) * 17;
-  edit->setMinimumWidth(around + metrics.horizontalAdvance(edit->placeholderText()));
+  // Measured to the fraction of a pixel and rounded up: glyphs' advances are not whole pixels,
+  // and a text a fraction too wide loses its last letter.
+  const double text = QFontMetricsF(edit->font()).horizontalAdvance(edit->placeholderText());
+  edit->setMinimumWidth(around + static_cast<int>(std::ceil(text)));
 }
 
 }  // namespace
@@ -95,7 +89,6 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
   user_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_USER"));
   password_->setEchoMode(QLineEdit::Password);
   password_->setPlaceholderText(QStringLiteral("or TEMPLOGGER_MQTT_PASSWORD"));
-  for (QLineEdit* edit : {broker_, caFile_, prefix_, user_, password_}) FitPlaceholder(edit);
 
   // The command line's broker is in force for this run whatever is chosen here, and the
   // options file keeps its own: shown, and not to be typed over.
@@ -110,8 +103,20 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
 
   auto* mqtt = new QGroupBox(QStringLiteral("Publish readings to an MQTT broker"), this);
   mqttForm_ = new QFormLayout(mqtt);
-  mqttForm_->addRow(QStringLiteral("&Broker"), broker_);
+  tryBroker_ = new BrokerTryButton(
+      mqtt, [this] { return SettingsToTry(); },
+      [this] {
+        mqttForm_->setRowVisible(tryBroker_->Said(), !tryBroker_->Said()->text().isEmpty());
+        FitHeight();
+      });
+  auto* brokerRow = new QHBoxLayout;
+  brokerRow->addWidget(broker_, 1);
+  brokerRow->addWidget(tryBroker_->Button());
+  auto* brokerLabel = new QLabel(QStringLiteral("&Broker"), mqtt);
+  brokerLabel->setBuddy(broker_);
+  mqttForm_->addRow(brokerLabel, brokerRow);
   mqttForm_->addRow(QString(), brokerProblem_);
+  mqttForm_->addRow(QString(), tryBroker_->Said());
   mqttForm_->addRow(QStringLiteral("&CA file"), caFile_);
   mqttForm_->addRow(QString(), caFileProblem_);
   mqttForm_->addRow(QString(), commandLineNote_);
@@ -122,6 +127,10 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
   mqttForm_->addRow(QStringLiteral("&User"), user_);
   mqttForm_->addRow(QStringLiteral("&Password"), password_);
   mqttForm_->setRowVisible(commandLineNote_, given.Given());
+  mqttForm_->setRowVisible(tryBroker_->Said(), false);
+  tryBroker_->SetBrokerNamed(!broker_->text().trimmed().isEmpty());
+  connect(broker_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { tryBroker_->SetBrokerNamed(!text.trimmed().isEmpty()); });
   for (const BrokerField field : {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
     // A problem is over once its field is typed into again.
     connect(Field(field), &QLineEdit::textEdited, this,
@@ -134,6 +143,7 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
   layout->addLayout(form);
   layout->addWidget(mqtt);
   layout->addWidget(buttons);
+  for (QLineEdit* edit : {broker_, caFile_, prefix_, user_, password_}) FitPlaceholder(edit);
 
   // Options read from the file that cannot be used (a prefix with a wildcard) are shown with
   // what is wrong at once: they are why nothing is published.
@@ -160,8 +170,34 @@ PublishOptions OptionsDialog::ChosenPublishing() const {
   return options;
 }
 
+OptionsDialog::~OptionsDialog() = default;
+
 void OptionsDialog::accept() {
-  std::optional<BrokerProblem> problem = CheckBrokerOptions(ChosenPublishing());
+  if (CheckTyped(ChosenPublishing())) QDialog::accept();
+}
+
+void OptionsDialog::done(int result) {
+  tryBroker_->Abandon();
+  QDialog::done(result);
+}
+
+std::optional<PublishSettings> OptionsDialog::SettingsToTry() {
+  PublishOptions typed = ChosenPublishing();
+  // The topics' prefix has no part in a connection: a try need not wait for it to be mended.
+  typed.prefix.clear();
+  if (!CheckTyped(typed)) return std::nullopt;
+  // What the command line gave may be wrong all the same (a CA file deleted since): said under
+  // the broker, as it cannot be mended here.
+  std::variant<PublishSettings, std::string> settings = PublishSettingsOf(typed);
+  if (const auto* why = std::get_if<std::string>(&settings)) {
+    Show(BrokerProblem{BrokerField::Address, "not tried: " + *why});
+    return std::nullopt;
+  }
+  return std::get<PublishSettings>(std::move(settings));
+}
+
+bool OptionsDialog::CheckTyped(const PublishOptions& typed) {
+  std::optional<BrokerProblem> problem = CheckBrokerOptions(typed);
   // A CA file from the command line stays: it is the broker typed here that must go with it.
   if (problem && problem->field == BrokerField::CaFile && caFile_->isReadOnly() &&
       !broker_->isReadOnly()) {
@@ -171,9 +207,9 @@ void OptionsDialog::accept() {
   if (problem && !Field(problem->field)->isReadOnly()) {
     Show(problem);
     Field(problem->field)->setFocus(Qt::OtherFocusReason);
-    return;
+    return false;
   }
-  QDialog::accept();
+  return true;
 }
 
 QLabel* OptionsDialog::Problem(BrokerField field) const {
@@ -203,9 +239,13 @@ QLineEdit* OptionsDialog::Field(BrokerField field) const {
 void OptionsDialog::Show(const std::optional<BrokerProblem>& problem) {
   for (const BrokerField field : {BrokerField::Address, BrokerField::CaFile, BrokerField::Prefix}) {
     const bool shown = problem && problem->field == field;
-    if (shown) Problem(field)->setText(ProblemText(problem->message));
+    if (shown) Problem(field)->setText(WithUnbrokenAddresses(problem->message));
     mqttForm_->setRowVisible(Problem(field), shown);
   }
+  FitHeight();
+}
+
+void OptionsDialog::FitHeight() {
   // Tall enough for the whole message at the dialog's width: a wrapped label does not make a
   // shown window grow by itself, and its last lines would be cut off. Before it is shown, the
   // dialog takes its size from its layout as it opens.

@@ -2,15 +2,18 @@
 // repeats while an alarm lasts, and after how many minutes a silent meter is told; and the MQTT
 // broker the readings are published to. OK takes the broker's options only once they can be
 // used: what is wrong is said under its field, which takes the focus, and nothing typed is lost.
+// "Try the broker" connects once with what is typed and says what came of it.
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "notify/AlarmOptions.h"
 #include "publish/BrokerOptionsCheck.h"
 #include "publish/CommandLineBroker.h"
 #include "publish/PublishOptions.h"
 
+class BrokerTryButton;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -23,6 +26,7 @@ class OptionsDialog : public QDialog {
   // the command line and are shown as such, not to be changed here.
   OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
                 const CommandLineBroker& given = {}, QWidget* parent = nullptr);
+  ~OptionsDialog() override;
 
   // The choices as the dialog shows them now.
   AlarmOptions Chosen() const;
@@ -30,6 +34,8 @@ class OptionsDialog : public QDialog {
 
   // Closes the dialog as accepted once the broker's options can be used; else shows why.
   void accept() override;
+  // A try of the broker under way is abandoned as the dialog closes, however it closes.
+  void done(int result) override;
 
   QCheckBox* Notifications() const { return notifications_; }
   QCheckBox* Sound() const { return sound_; }
@@ -45,6 +51,8 @@ class OptionsDialog : public QDialog {
   QLabel* CommandLineNote() const { return commandLineNote_; }
   // What is wrong with the field's text, under the field; shown only then.
   QLabel* Problem(BrokerField field) const;
+  // "Try the broker", and the line under the broker's field that says what came of it.
+  BrokerTryButton* TryBroker() const { return tryBroker_; }
 
  private:
   QCheckBox* notifications_;
@@ -62,8 +70,17 @@ class OptionsDialog : public QDialog {
   QLabel* caFileProblem_;
   QLabel* prefixProblem_;
   QFormLayout* mqttForm_ = nullptr;
+  BrokerTryButton* tryBroker_ = nullptr;
 
   QLineEdit* Field(BrokerField field) const;
+  // Whether the broker's options `typed` can be used; if not, what is wrong is shown under its
+  // field, which takes the focus. What the command line gave is let through: it cannot be
+  // mended here.
+  bool CheckTyped(const PublishOptions& typed);
+  // The settings to try the broker with, or nothing when what is typed cannot be used.
+  std::optional<PublishSettings> SettingsToTry();
   // Shows `problem` under its field, or no problem at all when there is none.
   void Show(const std::optional<BrokerProblem>& problem);
+  // Tall enough for every message shown at the dialog's width.
+  void FitHeight();
 };

@@ -3,7 +3,9 @@
 // it; the sound repeats while an alarm lasts until it is acknowledged. A save that fails (a full
 // disk, a link at the file's name) says what failed and leaves the files as they were. The
 // broker's options are taken only once they can be used: OK keeps the dialog open, with what is
-// wrong under the field and all that was typed.
+// wrong under the field and all that was typed. "Try the broker" says in the dialog what came of
+// one connection to a real broker, a closed port or a socket that never answers, and a dialog
+// closed during a try lets go of it.
 #include <gtest/gtest.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -32,8 +35,10 @@
 #include "tests/support/ScopedTmpfs.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestBroker.h"
 #include "tests/support/WholeFile.h"
 #include "ui/AlarmSound.h"
+#include "ui/BrokerTryButton.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
 
@@ -383,6 +388,113 @@ TEST_F(OptionsMenu, EveryPlaceholderFitsItsField) {
           << field->placeholderText().toStdString();
     }
     EXPECT_EQ(seen, 5);
+    dialog.reject();
+  });
+}
+
+// "Try the broker" against real parts: what the line under the broker says, with the button
+// disabled while the try runs, addresses whole whatever the width, and nothing typed changed.
+TEST_F(OptionsMenu, TryTheBrokerSaysWhatCameOfIt) {
+  std::filesystem::create_directories(dir.File("broker"));
+  TestBroker broker(dir.File("broker"));
+  ASSERT_TRUE(broker.Start()) << broker.Log();
+  SilentListener stalled;
+  ASSERT_TRUE(stalled.Listening());
+  const std::string closed = "mqtt://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  const struct {
+    const char* name;
+    std::string url;
+    const char* says;
+  } cases[] = {
+      {"reached", broker.Url(), "Reached "},
+      {"closed port", closed, "Not reached "},
+      {"stalled", stalled.Url(), "No answer from "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseOptions(*form, [&](OptionsDialog& dialog) {
+      BrokerTryButton& tryBroker = *dialog.TryBroker();
+      QLabel& said = *tryBroker.Said();
+      EXPECT_FALSE(said.isVisibleTo(&dialog)) << "nothing to say before a try";
+      EXPECT_FALSE(tryBroker.Button()->isEnabled()) << "no broker to try";
+      tryBroker.SetTimeoutMs(500);
+      dialog.Broker()->setText(QString::fromStdString(c.url));
+      dialog.User()->setText(QStringLiteral("lab"));
+      dialog.Password()->setText(QStringLiteral("secret"));
+      const QStringList typed = Typed(dialog);
+      ASSERT_TRUE(tryBroker.Button()->isEnabled());
+      tryBroker.Button()->click();
+      EXPECT_TRUE(tryBroker.Trying());
+      EXPECT_FALSE(tryBroker.Button()->isEnabled()) << "one try at a time";
+      EXPECT_TRUE(Read(said).startsWith(QStringLiteral("Trying "))) << Read(said).toStdString();
+      ASSERT_TRUE(WaitUntil([&] { return !tryBroker.Trying(); }, 10000));
+      EXPECT_TRUE(tryBroker.Button()->isEnabled());
+      EXPECT_TRUE(said.isVisibleTo(&dialog));
+      EXPECT_TRUE(Read(said).startsWith(QLatin1String(c.says))) << Read(said).toStdString();
+      EXPECT_FALSE(Read(said).contains(QStringLiteral("secret")));
+      EXPECT_TRUE(AddressesStayWhole(said)) << Read(said).toStdString();
+      EXPECT_GE(said.height(), said.heightForWidth(said.width())) << "cut off";
+      EXPECT_EQ(Typed(dialog), typed);
+      dialog.reject();
+    });
+  }
+  EXPECT_TRUE(dialogs.shown.empty()) << "said in the dialog, not in a box";
+  EXPECT_EQ(LoadPublishOptions(), PublishOptions()) << "a try keeps nothing";
+}
+
+// A broker's address that cannot be used is not tried: what is wrong is said under it, as OK
+// says it. A prefix that cannot be used does not hold a try back: it has no part in connecting.
+TEST_F(OptionsMenu, TryTheBrokerChecksTheAddressButNotThePrefix) {
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    dialog.Broker()->setText(QStringLiteral("http://broker.lab"));
+    dialog.TopicPrefix()->setText(QStringLiteral("lab/+"));
+    dialog.TryBroker()->Button()->click();
+    EXPECT_FALSE(dialog.TryBroker()->Trying());
+    EXPECT_TRUE(dialog.Problem(BrokerField::Address)->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.focusWidget(), dialog.Broker());
+    EXPECT_EQ(dialog.TopicPrefix()->text(), QStringLiteral("lab/+"));
+
+    dialog.Broker()->setText(
+        QString::fromStdString("mqtt://127.0.0.1:" + std::to_string(FreeLoopbackPort())));
+    dialog.TryBroker()->Button()->click();
+    EXPECT_TRUE(dialog.TryBroker()->Trying());
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.TryBroker()->Trying(); }, 10000));
+    EXPECT_TRUE(Read(*dialog.TryBroker()->Said()).contains(QStringLiteral("connection refused")))
+        << Read(*dialog.TryBroker()->Said()).toStdString();
+    dialog.reject();
+  });
+}
+
+// Closed while a try runs, or after it ended but before the window heard of it: the dialog goes,
+// the try is let go of, and nothing calls into what is gone.
+TEST_F(OptionsMenu, ADialogClosedDuringATryLetsGoOfIt) {
+  SilentListener stalled;
+  ASSERT_TRUE(stalled.Listening());
+  const std::string closed = "mqtt://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+  const struct {
+    const char* name;
+    std::string url;
+    int beforeClosingMs;  // time the try has to end, the window not hearing of it
+  } cases[] = {
+      {"still waiting", stalled.Url(), 0},
+      {"ended untold", closed, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChooseOptions(*form, [&](OptionsDialog& dialog) {
+      dialog.TryBroker()->SetTimeoutMs(300);
+      dialog.Broker()->setText(QString::fromStdString(c.url));
+      dialog.TryBroker()->Button()->click();
+      ASSERT_TRUE(dialog.TryBroker()->Trying());
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.beforeClosingMs));
+      dialog.reject();
+      EXPECT_FALSE(dialog.TryBroker()->Trying()) << "let go of as the dialog closes";
+      EXPECT_TRUE(dialog.TryBroker()->Button()->isEnabled());
+    });
+    RunEventsFor(600);  // past the try's end
+  }
+  ChooseOptions(*form, [&](OptionsDialog& dialog) {
+    EXPECT_FALSE(dialog.TryBroker()->Said()->isVisibleTo(&dialog)) << "a new dialog, untried";
     dialog.reject();
   });
 }
