@@ -158,14 +158,15 @@ int Measuring(const QDir& out, const QString& suffix, int samples) {
 
 void Send(QWidget& to, QEvent&& event) { QApplication::sendEvent(&to, &event); }
 
-void MouseAt(QCustomPlot& plot, QEvent::Type type, QPoint at) {
+void MouseAt(QCustomPlot& plot, QEvent::Type type, QPoint at,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-  Send(plot, QMouseEvent(type, at, plot.mapToGlobal(at), button, held, Qt::NoModifier));
+  Send(plot, QMouseEvent(type, at, plot.mapToGlobal(at), button, held, modifiers));
 }
 
 // The replayed day explored as a user would: the alarm's thresholds on, the wheel turned over
-// the afternoon, a stretch measured with two clicks and the mouse resting on a point.
+// the afternoon, a stretch measured with two Ctrl+clicks and the mouse resting on a point.
 void Explore(TForm1& form) {
   form.CheckBox3->click();
   form.Edit4->setText(QStringLiteral("21"));
@@ -183,8 +184,8 @@ void Explore(TForm1& form) {
   plot.replot();
   RunFor(200);
   for (const double share : {0.2, 0.55}) {
-    MouseAt(plot, QEvent::MouseButtonPress, at(share));
-    MouseAt(plot, QEvent::MouseButtonRelease, at(share));
+    MouseAt(plot, QEvent::MouseButtonPress, at(share), Qt::ControlModifier);
+    MouseAt(plot, QEvent::MouseButtonRelease, at(share), Qt::ControlModifier);
   }
   MouseAt(plot, QEvent::MouseMove, at(0.8));
 }

@@ -60,6 +60,7 @@ void TForm1::OpenLog(const QString& name) {
   chart_->AddPoints(std::move(points));
   chart_->SetGapThreshold(ReplayGapThreshold(usualStep));
   chart_->Refresh();
+  ShowStatus();
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;
   if (!replay.error.empty()) throw std::runtime_error(replay.error);

@@ -516,7 +516,6 @@ TEST_F(ChartInteraction, ThePageSaysWhatItShowsAndThePreviewShowsThePage) {
         << expected << " in " << words.toStdString();
   }
   EXPECT_FALSE(words.contains(QStringLiteral("Meter:"))) << "a replayed log names no meter";
-  form->ShowStatus();
   EXPECT_EQ(form->Status().Text(), QStringLiteral("Replay of replayed.txt · 73 points"));
 
   form->CheckBox3->setChecked(false);
