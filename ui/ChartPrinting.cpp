@@ -50,7 +50,7 @@ QStringList TForm1::PrintFooter() const {
   // The model found belongs to the measurement under way, not to a log opened later.
   const MeasurementState state = session_.State();
   if (state == MeasurementState::Measuring || state == MeasurementState::Holding) {
-    facts.model = QString::fromStdString(LoggerState.ModelName);
+    facts.model = QString::fromStdString(meterModel_);
   }
   if (thresholdFollower_->AlarmOn()) {
     facts.alarm = PrintFacts::Thresholds{thresholdFollower_->High(), thresholdFollower_->Low()};

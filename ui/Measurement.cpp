@@ -66,8 +66,11 @@ void TForm1::OpenCommClick(QObject* /*sender*/) {
 }
 
 void TForm1::StartMeasuring() {
+  // Read at rest: once the worker runs, the port's fields are its own (it reopens the port).
+  meterPort_ = LoggerState.PortName;
+  meterModel_ = LoggerState.ModelName;
   session_.StartMeasuring();
-  if (publishing_) publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName);
+  if (publishing_) publishing_->MeasuringStarted(meterPort_, meterModel_);
   ShowState();
   Plik1->setEnabled(false);
   // Once measuring has started this run can no longer view saved logs.

@@ -3,7 +3,6 @@
 #include <variant>
 
 #include "core/AcquisitionWorker.h"
-#include "core/LoggerState.h"
 #include "publish/PublishOptions.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
@@ -17,7 +16,7 @@ void TForm1::StartPublishing(PublishSettings settings) {
       });
   // Started while measuring already (the options changed): this meter, from now on.
   if (session_.Worker()) {
-    publishing_->MeasuringStarted(LoggerState.PortName, LoggerState.ModelName,
+    publishing_->MeasuringStarted(meterPort_, meterModel_,
                                   session_.State() == MeasurementState::Holding);
   }
 }

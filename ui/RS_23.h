@@ -208,6 +208,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   StatusLine* statusLine_ = nullptr;  // owned by the window's status bar
   // A saved log is shown: this run measures nothing from now on.
   bool replaying_ = false;
+  // The meter being measured, as the scan found it, read before the worker took the port.
+  std::string meterPort_;
+  std::string meterModel_;
   std::unique_ptr<QPrinter> printer_;
   MeasurementSession session_;
   // Polish until creation sets the English texts.

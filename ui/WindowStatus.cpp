@@ -48,10 +48,13 @@ StatusFacts TForm1::CurrentStatus() const {
     facts.points = chart_->PointCount();
     return facts;
   }
-  if (facts.activity == Activity::Found || facts.activity == Activity::Measuring ||
-      facts.activity == Activity::Held) {
+  if (facts.activity == Activity::Found) {
+    // At rest: the scan's findings are the window's to read.
     facts.model = QString::fromStdString(LoggerState.ModelName);
     facts.port = QString::fromStdString(LoggerState.PortName);
+  } else if (facts.activity == Activity::Measuring || facts.activity == Activity::Held) {
+    facts.model = QString::fromStdString(meterModel_);
+    facts.port = QString::fromStdString(meterPort_);
   }
   if (facts.activity == Activity::Measuring || facts.activity == Activity::Held) {
     const DateTime now = clock_.Now();
