@@ -74,7 +74,9 @@ TEST_P(PowerCut, EveryRecordOfTheFinishedCyclesIsInTheLog) {
       seen = 2;
       break;
     case KillAt::SampleShown:
-      ASSERT_TRUE(logger.Await(QStringLiteral("samples 3")));
+      // The count goes up just before its record is written: at the fourth count the third
+      // cycle has finished.
+      ASSERT_TRUE(logger.Await(QStringLiteral("samples 4")));
       seen = 3;
       break;
   }
