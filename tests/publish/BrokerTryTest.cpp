@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <QRegularExpression>
+#include <QString>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "publish/BrokerTry.h"
@@ -90,7 +91,11 @@ TEST(BrokerTry, SaysWhatCameOfIt) {
     const std::optional<BrokerTryOutcome> outcome = AwaitOutcome(attempt, 15000);
     ASSERT_TRUE(outcome) << "no outcome within 15 s";
     EXPECT_EQ(outcome->reached, c.reached) << outcome->message;
-    EXPECT_TRUE(std::regex_match(outcome->message, std::regex(c.says))) << outcome->message;
+    // Qt's expressions: std::regex trips GCC 12's uninitialised-use warning at -O1.
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QString::fromStdString(c.says)));
+    EXPECT_TRUE(pattern.match(QString::fromStdString(outcome->message)).hasMatch())
+        << outcome->message;
     EXPECT_EQ(outcome->message.find("-one"), std::string::npos) << "a password shown";
   }
 }
