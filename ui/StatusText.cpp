@@ -38,36 +38,36 @@ QString StatusParts::Whole() const {
 }
 
 StatusParts StatusTextOf(const StatusFacts& facts) {
-  using Activity = StatusFacts::Activity;
   StatusParts out;
   QStringList before;
-  switch (facts.activity) {
-    case Activity::Idle:
-      before << QStringLiteral("Not measuring");
+  switch (facts.state) {
+    case MeasurementState::Idle:
+      if (facts.replay) {
+        before << QStringLiteral("Replay of ") + facts.replayedLog
+               << Count(facts.points, "point", "points");
+      } else {
+        before << QStringLiteral("Not measuring");
+      }
       break;
-    case Activity::Scanning:
+    case MeasurementState::Scanning:
       before << QStringLiteral("Looking for the meter…");
       break;
-    case Activity::Found:
+    case MeasurementState::Found:
       before << Meter(facts) << QStringLiteral("Found: Measure starts the readings");
       break;
-    case Activity::Measuring:
-    case Activity::Held:
+    case MeasurementState::Measuring:
+    case MeasurementState::Holding:
       before << Meter(facts)
-             << (facts.activity == Activity::Held ? QStringLiteral("Held")
-                                                  : QStringLiteral("Measuring"))
+             << (facts.state == MeasurementState::Holding ? QStringLiteral("Held")
+                                                          : QStringLiteral("Measuring"))
              << Count(facts.readings, "reading", "readings") + QStringLiteral(" in ") +
                     Span(facts.measuringSeconds);
       if (facts.lastReadingSeconds >= 0) {
         out.age = QStringLiteral("last reading %1 ago").arg(Span(facts.lastReadingSeconds));
       }
       break;
-    case Activity::Ending:
+    case MeasurementState::Ending:
       before << QStringLiteral("Ending the measurement…");
-      break;
-    case Activity::Replay:
-      before << QStringLiteral("Replay of ") + facts.replayedLog
-             << Count(facts.points, "point", "points");
       break;
   }
   before.removeAll(QString());

@@ -7,9 +7,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "core/MeasurementSession.h"
+
 struct StatusFacts {
-  enum class Activity { Idle, Scanning, Found, Measuring, Held, Ending, Replay };
-  Activity activity = Activity::Idle;
+  MeasurementState state = MeasurementState::Idle;
+  bool replay = false;  // at rest with a saved log shown
   QString model;        // the meter's model, once found
   QString port;         // its port
   QString replayedLog;  // the log's file name, while a replay is shown

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/Clock.h"
 #include "core/LoggerState.h"
@@ -21,49 +22,40 @@ void TForm1::CreateStatusLine() {
 }
 
 StatusFacts TForm1::CurrentStatus() const {
-  using Activity = StatusFacts::Activity;
   StatusFacts facts;
-  switch (session_.State()) {
+  facts.state = session_.State();
+  switch (facts.state) {
     case MeasurementState::Idle:
-      facts.activity = replaying_ ? Activity::Replay : Activity::Idle;
-      break;
-    case MeasurementState::Scanning:
-      facts.activity = Activity::Scanning;
+      facts.replay = replaying_;
+      if (replaying_) {
+        facts.replayedLog =
+            QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
+        facts.points = chart_->PointCount();
+        return facts;
+      }
       break;
     case MeasurementState::Found:
-      facts.activity = Activity::Found;
+      // At rest: the scan's findings are the window's to read.
+      facts.model = QString::fromStdString(LoggerState.ModelName);
+      facts.port = QString::fromStdString(LoggerState.PortName);
       break;
     case MeasurementState::Measuring:
-      facts.activity = Activity::Measuring;
+    case MeasurementState::Holding: {
+      facts.model = QString::fromStdString(meterModel_);
+      facts.port = QString::fromStdString(meterPort_);
+      const DateTime now = clock_.Now();
+      facts.readings = LoggerState.SampleCount.load();
+      facts.measuringSeconds = std::max(0.0, (now - session_.MeasureStart()) * 86400.0);
+      if (lastReading_ > 0.0) {
+        facts.lastReadingSeconds = std::max(0.0, (now - lastReading_) * 86400.0);
+      }
+      facts.stale = facts.state == MeasurementState::Holding || !title_.noReplySince.isEmpty() ||
+                    !title_.meterGone.isEmpty();
       break;
-    case MeasurementState::Holding:
-      facts.activity = Activity::Held;
-      break;
+    }
+    case MeasurementState::Scanning:
     case MeasurementState::Ending:
-      facts.activity = Activity::Ending;
       break;
-  }
-  if (facts.activity == Activity::Replay) {
-    facts.replayedLog = QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
-    facts.points = chart_->PointCount();
-    return facts;
-  }
-  if (facts.activity == Activity::Found) {
-    // At rest: the scan's findings are the window's to read.
-    facts.model = QString::fromStdString(LoggerState.ModelName);
-    facts.port = QString::fromStdString(LoggerState.PortName);
-  } else if (facts.activity == Activity::Measuring || facts.activity == Activity::Held) {
-    facts.model = QString::fromStdString(meterModel_);
-    facts.port = QString::fromStdString(meterPort_);
-  }
-  if (facts.activity == Activity::Measuring || facts.activity == Activity::Held) {
-    const DateTime now = clock_.Now();
-    facts.readings = LoggerState.SampleCount.load();
-    facts.measuringSeconds = std::max(0.0, (now - session_.MeasureStart()) * 86400.0);
-    if (lastReading_ > 0.0)
-      facts.lastReadingSeconds = std::max(0.0, (now - lastReading_) * 86400.0);
-    facts.stale = facts.activity == Activity::Held || !title_.noReplySince.isEmpty() ||
-                  !title_.meterGone.isEmpty();
   }
   if (publishing_) {
     facts.publishing = true;

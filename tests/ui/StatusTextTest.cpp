@@ -5,11 +5,9 @@
 
 namespace {
 
-using Activity = StatusFacts::Activity;
-
-StatusFacts Measuring(Activity activity) {
+StatusFacts Measuring(MeasurementState state) {
   StatusFacts facts;
-  facts.activity = activity;
+  facts.state = state;
   facts.model = QStringLiteral("TM-2");
   facts.port = QStringLiteral("/dev/ttyUSB0");
   facts.readings = 1234;
@@ -21,23 +19,23 @@ StatusFacts Measuring(Activity activity) {
 TEST(StatusText, SaysWhatTheWindowIsDoing) {
   StatusFacts idle;
   StatusFacts scanning;
-  scanning.activity = Activity::Scanning;
-  StatusFacts found = Measuring(Activity::Found);
-  StatusFacts first = Measuring(Activity::Measuring);
+  scanning.state = MeasurementState::Scanning;
+  StatusFacts found = Measuring(MeasurementState::Found);
+  StatusFacts first = Measuring(MeasurementState::Measuring);
   first.readings = 1;
   first.measuringSeconds = 0.4;
   first.lastReadingSeconds = -1;
-  StatusFacts publishing = Measuring(Activity::Held);
+  StatusFacts publishing = Measuring(MeasurementState::Holding);
   publishing.publishing = true;
   publishing.broker = QStringLiteral("mqtt://broker.lab:1883");
   StatusFacts trouble = publishing;
   trouble.brokerTrouble = QStringLiteral("broker unreachable");
   StatusFacts replay;
-  replay.activity = Activity::Replay;
+  replay.replay = true;
   replay.replayedLog = QStringLiteral("week.txt");
   replay.points = 1000000;
   StatusFacts ending;
-  ending.activity = Activity::Ending;
+  ending.state = MeasurementState::Ending;
 
   const struct {
     const StatusFacts& facts;
@@ -46,7 +44,7 @@ TEST(StatusText, SaysWhatTheWindowIsDoing) {
       {idle, "Not measuring"},
       {scanning, "Looking for the meter…"},
       {found, "TM-2 on /dev/ttyUSB0 · Found: Measure starts the readings"},
-      {Measuring(Activity::Measuring),
+      {Measuring(MeasurementState::Measuring),
        "TM-2 on /dev/ttyUSB0 · Measuring · 1,234 readings in 2 h 5 min 7 s · last reading 3 s "
        "ago"},
       {first, "TM-2 on /dev/ttyUSB0 · Measuring · 1 reading in 0 s"},
@@ -62,7 +60,7 @@ TEST(StatusText, SaysWhatTheWindowIsDoing) {
   for (const auto& c : cases) {
     EXPECT_EQ(StatusTextOf(c.facts).Whole().toStdString(), c.text);
   }
-  EXPECT_EQ(StatusTextOf(Measuring(Activity::Measuring)).age,
+  EXPECT_EQ(StatusTextOf(Measuring(MeasurementState::Measuring)).age,
             QStringLiteral("last reading 3 s ago"))
       << "the age apart, to be dimmed";
 }
