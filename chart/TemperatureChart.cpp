@@ -171,6 +171,11 @@ void TemperatureChart::KeepGapText(DateTime x, const QString& text) {
   points_.KeepText(KeyFromDateTime(x), text);
 }
 
+TemperatureChart::Dates TemperatureChart::ViewDates() const {
+  const QCPRange view = plot_->xAxis->range();
+  return {DateTimeFromKey(view.lower) + dayZero_, DateTimeFromKey(view.upper) + dayZero_};
+}
+
 std::vector<ChartPoint> TemperatureChart::PointsInView() const {
   std::vector<ChartPoint> shown;
   ForEachPointInView([&shown](DateTime x, double y, const QString& text) {

@@ -100,6 +100,13 @@ class TemperatureChart {
   // of millions is copied at the cost of its numbers.
   void ForEachPointInView(
       const std::function<void(DateTime x, double y, const QString& text)>& take) const;
+  // The first and last moment the time axis shows, with their dates (a replayed log's day
+  // zero added), as the files and the page taken from the view name them.
+  struct Dates {
+    DateTime from;
+    DateTime to;
+  };
+  Dates ViewDates() const;
   // The point nearest in time to `x`, found by halving, so it costs the same at any length;
   // none while the chart is empty.
   std::optional<ChartPoint> NearestPoint(DateTime x) const;

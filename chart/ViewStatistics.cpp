@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "chart/SpanText.h"
+#include "chart/TemperatureChart.h"
 #include "files/LocaleFormats.h"
 
 ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<double>& ys) {
@@ -31,6 +32,17 @@ ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<d
   }
   if (stats.count > 0) stats.mean = static_cast<double>(sum / stats.count);
   return stats;
+}
+
+ViewStatistics StatisticsInView(const TemperatureChart& chart) {
+  std::vector<DateTime> xs;
+  std::vector<double> ys;
+  const DateTime dayZero = chart.DayZero();
+  chart.ForEachPointInView([&](DateTime x, double y, const QString& /*text*/) {
+    xs.push_back(x + dayZero);
+    ys.push_back(y);
+  });
+  return StatisticsOf(xs, ys);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include "base/DateTime.h"
 
+class TemperatureChart;
+
 struct ViewStatistics {
   // Points that are temperatures; the figures below mean something only when it is above 0.
   int count = 0;
@@ -26,6 +28,9 @@ struct ViewStatistics {
 // `xs` and `ys` pair up, in ascending x; a y that is not finite is no temperature and counts
 // for nothing.
 ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<double>& ys);
+
+// The figures of the points `chart` shows now, with their dates.
+ViewStatistics StatisticsInView(const TemperatureChart& chart);
 
 // The figures as the statistics dialog shows them, one to a line: times of day for the
 // extremes (with the date when the view spans more than one day) and the span as a person

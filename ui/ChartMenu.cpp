@@ -136,14 +136,8 @@ void ChartMenu::ShowViewItems() {
 void ChartMenu::GiveViewBack() { chart_.GiveViewBack(); }
 
 void ChartMenu::ShowStatistics() {
-  std::vector<DateTime> xs;
-  std::vector<double> ys;
-  for (const ChartPoint& point : chart_.PointsInView()) {
-    xs.push_back(point.x + chart_.DayZero());
-    ys.push_back(point.y);
-  }
   dialogs_.Message(Plot(), QStringLiteral("Statistics of the view"),
-                   StatisticsText(StatisticsOf(xs, ys)));
+                   StatisticsText(StatisticsInView(chart_)));
 }
 
 void ChartMenu::StartMeasuring() {
@@ -159,10 +153,9 @@ void ChartMenu::PreviewPrint() {
 }
 
 void ChartMenu::ProposeName(QFileDialog& dialog, const QString& suffix) {
-  const QCPRange view = chart_.Plot()->xAxis->range();
-  const QFileInfo proposed(ExportName(logPath_ ? logPath_() : QString(),
-                                      DateTimeFromKey(view.lower) + chart_.DayZero(),
-                                      DateTimeFromKey(view.upper) + chart_.DayZero(), suffix));
+  const TemperatureChart::Dates view = chart_.ViewDates();
+  const QFileInfo proposed(
+      ExportName(logPath_ ? logPath_() : QString(), view.from, view.to, suffix));
   dialog.setDirectory(proposed.absolutePath());
   dialog.selectFile(proposed.fileName());
 }

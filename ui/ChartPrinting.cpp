@@ -1,7 +1,6 @@
 // Printing the chart: landscape, filling the page above a footer that says what the page
 // shows, the printer's orientation and resolution restored after; a preview of the same page.
 // A printout into a PDF file is written whole or not at all, as an export is.
-#include <qcustomplot.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +43,9 @@ class LandscapeForAWhile {
 QStringList TForm1::PrintFooter() const {
   PrintFacts facts;
   facts.logName = QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
-  const QCPRange view = Chart1->xAxis->range();
-  facts.from = DateTimeFromKey(view.lower) + chart_->DayZero();
-  facts.to = DateTimeFromKey(view.upper) + chart_->DayZero();
+  const TemperatureChart::Dates view = chart_->ViewDates();
+  facts.from = view.from;
+  facts.to = view.to;
   // The model found belongs to the measurement under way, not to a log opened later.
   const MeasurementState state = session_.State();
   if (state == MeasurementState::Measuring || state == MeasurementState::Holding) {
@@ -55,13 +54,7 @@ QStringList TForm1::PrintFooter() const {
   if (thresholdFollower_->AlarmOn()) {
     facts.alarm = PrintFacts::Thresholds{thresholdFollower_->High(), thresholdFollower_->Low()};
   }
-  std::vector<DateTime> xs;
-  std::vector<double> ys;
-  for (const ChartPoint& point : chart_->PointsInView()) {
-    xs.push_back(point.x + chart_->DayZero());
-    ys.push_back(point.y);
-  }
-  facts.shown = StatisticsOf(xs, ys);
+  facts.shown = StatisticsInView(*chart_);
   return PrintFooterLines(facts);
 }
 
