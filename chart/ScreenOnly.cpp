@@ -13,18 +13,16 @@ void SetScreenOnly(QCPLayer* layer, bool screenOnly) {
   layer->setProperty(kScreenOnly, screenOnly);
 }
 
-ScreenOnlyHidden::ScreenOnlyHidden(QCustomPlot& plot) : plot_(plot) {
-  for (int i = 0; i < plot_.layerCount() && i < 32; ++i) {
-    QCPLayer* layer = plot_.layer(i);
+ScreenOnlyHidden::ScreenOnlyHidden(QCustomPlot& plot) {
+  for (int i = 0; i < plot.layerCount(); ++i) {
+    QCPLayer* layer = plot.layer(i);
     if (layer->visible() && layer->property(kScreenOnly).toBool()) {
       layer->setVisible(false);
-      hidden_ |= 1u << i;
+      hidden_.push_back(layer);
     }
   }
 }
 
 ScreenOnlyHidden::~ScreenOnlyHidden() {
-  for (int i = 0; i < plot_.layerCount() && i < 32; ++i) {
-    if (hidden_ & (1u << i)) plot_.layer(i)->setVisible(true);
-  }
+  for (QCPLayer* layer : hidden_) layer->setVisible(true);
 }

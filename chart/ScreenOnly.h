@@ -3,6 +3,8 @@
 // the program (picture, clipboard, print) draws the chart inside a ScreenOnlyHidden.
 #pragma once
 
+#include <vector>
+
 class QCPLayer;
 class QCustomPlot;
 
@@ -19,6 +21,5 @@ class ScreenOnlyHidden {
   ScreenOnlyHidden& operator=(const ScreenOnlyHidden&) = delete;
 
  private:
-  QCustomPlot& plot_;
-  unsigned hidden_ = 0;  // a bit for each layer hidden, by its index
+  std::vector<QCPLayer*> hidden_;
 };

@@ -22,8 +22,8 @@ void GiveKeys(QAction* action, QKeyCombination key, QKeySequence::StandardKey st
   action->setShortcuts(keys);
 }
 
-// Qt runs an enabled item's shortcut even when its menu is disabled; the menu is disabled
-// exactly when its commands must not run.
+// The menu is disabled exactly when its commands must not run. Qt 6.4 already passes over the
+// keys of a disabled menu's items; this guard keeps it so on a toolkit that would not.
 class KeysFollowMenu : public QObject {
  public:
   explicit KeysFollowMenu(QMenu* menu) : QObject(menu), menu_(menu) {}
