@@ -37,6 +37,8 @@ void StatusLine::Render() {
   }
   StatusParts shown{parts_.before.toHtmlEscaped(), age, parts_.after.toHtmlEscaped()};
   label_->setText(shown.Whole());
+  // A line longer than the window is cut at its edge; the whole of it is a hover away.
+  label_->setToolTip(parts_.Whole());
 }
 
 void StatusLine::Say(const QString& message) { bar_->showMessage(message, kMessageMs); }
