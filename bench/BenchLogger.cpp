@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -110,10 +111,12 @@ std::string FreshDirectory(const std::string& parent, const std::string& name) {
 }
 
 // The time and the rise of peak memory of a replay of `records` records in a fresh process.
+// `floor`, when given, gets the read floor of the same file measured right before each run.
 void ChildReplays(const std::string& log, int records, const std::string& work, int runs,
-                  Figure& total, Figure& memory) {
+                  Figure& total, Figure& memory, Figure* floor = nullptr) {
   for (int run = 0; run < runs; ++run) {
-    ReadFloorMs(log);
+    const double floorMs = ReadFloorMs(log);
+    if (floor != nullptr) floor->samples.push_back(floorMs);
     const std::string out = RunChild(
         {QStringLiteral("--child-replay"), QString::fromStdString(log), QString::number(records)},
         FreshDirectory(work, "replay"));
@@ -202,9 +205,16 @@ void LongReplayFigures(const std::string& work) {
   std::printf("%-58s %10.0f ms\n", "  (writing the 10,000,000-record log)",
               MillisecondsSince(start));
   Figure total{"replay of 10,000,000 records: name to chart drawn", "ms", {}, 1000};
-  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 400};
-  ChildReplays(log, kLongRecords, work, 3, total, memory);
+  Figure memory{"  peak memory of the replay above the empty window", "MB", {}, 200};
+  Figure floor{"  reading the bytes and counting the lines (floor)", "ms", {}, 0};
+  Figure ratio{"  replay / floor", "x", {}, 6};
+  ChildReplays(log, kLongRecords, work, 5, total, memory, &floor);
+  for (std::size_t i = 0; i < total.samples.size(); ++i) {
+    ratio.samples.push_back(total.samples[i] / floor.samples[i]);
+  }
   Keep(total);
+  PrintFigure(floor);
+  Keep(ratio);
   Keep(memory);
   std::filesystem::remove(log);
 }
@@ -462,17 +472,46 @@ int ChildStartup(int64_t spawnedNs) {
   return 0;
 }
 
-void StartupFigure(const std::string& work) {
-  Figure f{"start-up: process start to window shown", "ms", {}, 300};
+// Start-up medians of nine runs in `dir`, which `prepare` readies before each.
+Figure StartupRuns(const std::string& name, double target, const std::string& dir,
+                   const std::function<void()>& prepare) {
+  Figure f{name, "ms", {}, target};
   for (int run = 0; run < 9; ++run) {
-    const std::string dir = FreshDirectory(work, "startup");
-    std::ofstream(dir + "/config.kav").close();
+    prepare();
     const std::string out = RunChild(
         {QStringLiteral("--child-startup"), QString::number(static_cast<qlonglong>(MonotonicNs()))},
         dir);
     f.samples.push_back(std::atof(out.c_str()));
   }
+  return f;
+}
+
+void StartupFigure(const std::string& work) {
+  const std::string empty = work + "/startup";
+  const Figure f = StartupRuns("start-up: process start to window shown", 300, empty, [&] {
+    FreshDirectory(work, "startup");
+    std::ofstream(empty + "/config.kav").close();
+  });
   Keep(f);
+
+  // A month and more of a previous run left in the default log: it is kept under its own name
+  // before the log is emptied, which must not read it through.
+  const std::string dir = FreshDirectory(work, "previous");
+  std::ofstream(dir + "/config.kav").close();
+  const std::string log = dir + "/qez1.txt";
+  WriteBenchmarkLog(log, kLongRecords);
+  const Figure previous = StartupRuns("  the same with a 10,000,000-record previous run", 0, dir, [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("qez1-", 0) == 0) std::filesystem::rename(entry.path(), log);
+    }
+    if (std::filesystem::file_size(log) < 200000000u) std::exit(2);
+  });
+  PrintFigure(previous);
+  Figure ratio{"  previous run / empty folder", "x", {}, 2};
+  for (const double sample : previous.samples) ratio.samples.push_back(sample / f.Median());
+  Keep(ratio);
+  std::filesystem::remove_all(dir);
 }
 
 // Connect pressed to the model named, with `silent` silent ports before the meter.

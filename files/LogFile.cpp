@@ -110,6 +110,18 @@ DefaultLogStart TLogFile::StartDefault() {
       start.notKept = error.what();
       return start;
     }
+    // The run keeps its file under the new name; the log becomes a new empty file, locked
+    // before it takes the name, so that a copy started meanwhile finds it held.
+    LogLock fresh;
+    const ReplaceFailure failure =
+        ReplaceWhole(name, 0, [&fresh](UniqueFd& made) {
+          fresh.Take(made.Get());
+          return CloseFd(made);
+        }, kNewFileMode);
+    Check(failure.error, "empty the log", name);
+    lock_ = std::move(fresh);
+    (void)CloseFd(fd);  // the kept run's: read only, nothing to lose
+    return start;
   }
   Check(TruncateFd(fd.Get(), 0), "empty the log", name);
   Check(SyncFd(fd.Get()), "empty the log", name);

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "files/LogFileError.h"
+#include "files/LogLines.h"  // ReplayProgress
 
 // What a replay found. Columns in the comments count from 1.
 struct ReplayResult {
@@ -58,9 +60,6 @@ class ReplaySink {
   virtual void Take(double x, double y) = 0;
 };
 
-// Told, after each block read, how many bytes have been read and how large the file was when
-// the replay began (0 when that is not known); returns false to cancel the replay.
-using ReplayProgress = std::function<bool(std::uint64_t bytesRead, std::uint64_t fileSize)>;
 
 // Reads the log at `path`, which must be a regular file (a symbolic link to one will do): a
 // named pipe or a device is refused before anything is read from it. Throws LogFileError,

@@ -2,11 +2,12 @@
 #include "files/PreviousRun.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -14,6 +15,8 @@
 
 #include "files/FileNames.h"
 #include "files/LogFile.h"
+#include "files/LocaleFormats.h"
+#include "files/LogRecord.h"
 #include "files/LogReplay.h"
 #include "files/PosixFile.h"
 #include "files/WholeFileReplace.h"
@@ -22,8 +25,8 @@ namespace {
 
 // Longer than any header the logger writes: such a file holds more than a header.
 constexpr off_t kLongestBareHeader = 4096;
-// The most of a previous run read to find when it ended.
-constexpr off_t kLargestLogRead = 256 * 1024 * 1024;
+// The most of a log's end read to find its last record: many records, however long.
+constexpr off_t kTailRead = 64 * 1024;
 
 constexpr std::string_view kKeep = "keep the previous run's readings as";
 
@@ -42,21 +45,52 @@ bool IsBareHeader(std::string_view text) {
          text.substr(end) == "\r\n\r\n";
 }
 
-// The date a header was written on, read with the locale's short date format; false when the
-// text is no such date.
-bool ParseShortDate(const std::string& text, std::tm& date) {
-  std::tm parsed{};
-  const char* end = strptime(text.c_str(), nl_langinfo(D_FMT), &parsed);
-  if (end == nullptr) return false;
-  for (; *end != '\0'; ++end) {
-    if (*end != ' ') return false;
+// Reads up to `size` bytes at `offset`; what was read, or nothing when the read fails.
+std::string ReadAt(int fd, off_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  std::size_t have = 0;
+  while (have < size) {
+    const ssize_t got = ::pread(fd, bytes.data() + have, size - have, offset + static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {};
+    if (got == 0) break;
+    have += static_cast<std::size_t>(got);
   }
-  if (parsed.tm_mday < 1 || parsed.tm_mon < 0 || parsed.tm_mon > 11) return false;
-  date = std::tm{};
-  date.tm_year = parsed.tm_year;
-  date.tm_mon = parsed.tm_mon;
-  date.tm_mday = parsed.tm_mday;
-  return true;
+  bytes.resize(have);
+  return bytes;
+}
+
+std::string_view WithoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The time of day of the last record in the log of `size` bytes open on `fd` that the replay
+// reads a time from: only the file's tail is read. False when its tail holds none.
+bool LastRecordTime(int fd, off_t size, double& time) {
+  const off_t from = std::max<off_t>(0, size - kTailRead);
+  const std::string tail = ReadAt(fd, from, static_cast<std::size_t>(size - from));
+  std::string_view rest = tail;
+  if (from == 0) {
+    // The header and its empty line are no records.
+    for (int header = 0; header < 2 && !rest.empty(); ++header) {
+      const std::size_t lf = rest.find('\n');
+      rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+    }
+  } else {
+    // The first line of the tail may be the end of a longer one.
+    const std::size_t lf = rest.find('\n');
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(lf + 1);
+  }
+  if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+  while (!rest.empty()) {
+    const std::size_t lf = rest.rfind('\n');
+    const std::string_view line =
+        WithoutCarriageReturn(lf == std::string_view::npos ? rest : rest.substr(lf + 1));
+    if (RecordTimeOf(line, time)) return true;
+    rest = lf == std::string_view::npos ? std::string_view() : rest.substr(0, lf);
+  }
+  return false;
 }
 
 DateTime ModificationTime(int fd) {
@@ -86,23 +120,31 @@ bool HoldsPreviousRun(int fd, const std::string& name) {
   return !IsBareHeader(std::string_view(bytes.data(), have));
 }
 
-DateTime EndOfRun(int fd, const std::string& name) {
+DateTime EndOfRun(int fd) {
+  const DateTime written = ModificationTime(fd);
   off_t size = 0;
-  try {
-    // A log of a million records is some 25 MB; a file far larger is no log of ours, and its
-    // own time is all it can say, without the start-up reading it through.
-    if (FileSize(fd, size) == 0 && size <= kLargestLogRead && Rewind(fd) == 0) {
-      const ReplayResult run = ReadLogForReplay(fd, name);
-      std::tm date{};
-      if (!run.xs.empty() && ParseShortDate(run.headerDate, date)) {
-        // Day 0 of the replay's count is the day of the header.
-        return DateTimeFromLocal(date) + run.xs.back();
-      }
+  double time = 0.0;
+  if (FileSize(fd, size) != 0 || !LastRecordTime(fd, size, time)) return written;
+  // The logger writes each record as it takes it, so the file was last written right after its
+  // last record: that record's time on the day that puts it nearest the file's time. Counting
+  // the midnights through the records would mean reading a month of them at start-up.
+  const DateTime midnight = std::floor(written);
+  DateTime end = midnight + time;
+  for (const double day : {-1.0, 1.0}) {
+    if (std::fabs(midnight + day + time - written) < std::fabs(end - written)) {
+      end = midnight + day + time;
     }
-  } catch (const LogFileError&) {
-    // Unreadable as a log: the file's own time says when it was last written.
   }
-  return ModificationTime(fd);
+  // A file's time set back before its header's date (a copy that did not keep it): the run
+  // cannot have ended before the day it began.
+  DateTime began = 0.0;
+  const std::string header = ReadAt(fd, 0, kLongestBareHeader);
+  if (ParseShortDate(HeaderDateOf(WithoutCarriageReturn(header.substr(0, header.find('\n')))),
+                     began) &&
+      end < began) {
+    end = began + time;
+  }
+  return end;
 }
 
 std::string KeptRunName(const std::string& logName, DateTime end, int attempt) {
@@ -115,19 +157,31 @@ std::string KeptRunName(const std::string& logName, DateTime end, int attempt) {
   return name + logName.substr(WithoutExtension(logName).size());
 }
 
-std::string KeepPreviousRun(int fd, const std::string& logName) {
-  const DateTime end = EndOfRun(fd, logName);
-  std::string kept;
-  UniqueFd out;
-  for (int attempt = 0;; ++attempt) {
-    kept = KeptRunName(logName, end, attempt);
-    const int error = OpenFd(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, out);
-    if (error == 0) break;
-    // Never replaces anything: a taken name means the next one.
-    if (error != EEXIST || attempt >= 999) Check(error, kKeep, kept, FileRole::New);
-  }
-  RemovedUnlessKept guard(kept);
+namespace {
 
+bool SameFile(int fd, const std::string& name) {
+  struct stat atName;
+  struct stat opened;
+  return ::lstat(name.c_str(), &atName) == 0 && ::fstat(fd, &opened) == 0 &&
+         atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
+}
+
+// Gives the log open on `fd` the kept name as a second name, which costs the same for a run of a
+// month as for a minute and leaves its bytes and times as they are. False, with nothing left
+// behind, where the file system has no such names or the log's name no longer leads to `fd`.
+bool LinkAsKept(int fd, const std::string& logName, const std::string& kept, int& error) {
+  error = 0;
+  if (::link(logName.c_str(), kept.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  if (SameFile(fd, kept)) return true;
+  ::unlink(kept.c_str());  // another file was put at the log's name meanwhile
+  return false;
+}
+
+// Copies the log open on `fd` to the new file `kept`, with the log's modification time, synced.
+void CopyAsKept(int fd, const std::string& logName, const std::string& kept, UniqueFd& out) {
   Check(Rewind(fd), "read the log", logName);
   bool readFailed = false;
   if (const int error = CopyToEnd(fd, out.Get(), readFailed)) {
@@ -142,8 +196,30 @@ std::string KeepPreviousRun(int fd, const std::string& logName) {
   }
   Check(SyncFd(out.Get()), kKeep, kept);
   Check(CloseFd(out), kKeep, kept);
-  guard.Keep();
+}
 
-  Check(SyncFolderOf(kept), kKeep, kept, FileRole::New);
-  return kept;
+}  // namespace
+
+std::string KeepPreviousRun(int fd, const std::string& logName) {
+  const DateTime end = EndOfRun(fd);
+  for (int attempt = 0;; ++attempt) {
+    const std::string kept = KeptRunName(logName, end, attempt);
+    int error = 0;
+    if (LinkAsKept(fd, logName, kept, error)) {
+      Check(SyncFolderOf(kept), kKeep, kept, FileRole::New);
+      return kept;
+    }
+    // Never replaces anything: a taken name means the next one.
+    if (error == EEXIST && attempt < 999) continue;
+
+    UniqueFd out;
+    error = OpenFd(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666, out);
+    if (error == EEXIST && attempt < 999) continue;
+    Check(error, kKeep, kept, FileRole::New);
+    RemovedUnlessKept guard(kept);
+    CopyAsKept(fd, logName, kept, out);
+    guard.Keep();
+    Check(SyncFolderOf(kept), kKeep, kept, FileRole::New);
+    return kept;
+  }
 }

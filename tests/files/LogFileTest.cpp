@@ -318,31 +318,47 @@ struct PreviousRunCase {
   const char* name;
   const char* locale;
   std::string content;
-  const char* keptAs;  // nullptr: nothing worth keeping
+  const char* written;  // the file's modification time, "YYYY-MM-DD hh:mm:ss"
+  const char* keptAs;   // nullptr: nothing worth keeping
 };
 
 void PrintTo(const PreviousRunCase& c, std::ostream* os) { *os << c.name; }
 
 class PreviousRun : public LogFileTest, public testing::WithParamInterface<PreviousRunCase> {};
 
-// The records of the previous run are kept under the time of their last record: the header's
-// date plus the midnights passed, or, where the log cannot say, the file's own time (set here
-// to 2026-12-11 08:15:30). The log is then empty and the kept copy holds every byte.
+time_t LocalSeconds(const char* text) {
+  std::tm when{};
+  EXPECT_NE(strptime(text, "%Y-%m-%d %H:%M:%S", &when), nullptr) << text;
+  when.tm_isdst = -1;
+  return mktime(&when);
+}
+
+// Records two seconds apart from 00:00:00, enough to fill many blocks of the file's end.
+std::string ManyRecords(int count) {
+  std::string text = kHeaderC;
+  for (int i = 0; i < count; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "%d\t%02d:%02d:%02d\t+0021.5\r\n", i + 1, i * 2 / 3600,
+                  i * 2 / 60 % 60, i * 2 % 60);
+    text += line;
+  }
+  return text;
+}
+
+// The records of the previous run are kept under the time of their last record, on the day
+// that puts it nearest the file's time (the logger writes each record as it takes it); where no
+// record says, under the file's own time. The log is then a new empty file, and the kept run is
+// the very file the previous run wrote: every byte, and its time.
 TEST_P(PreviousRun, IsKeptUnderTheTimeItEndedBeforeTheLogIsEmptied) {
   const PreviousRunCase& c = GetParam();
   ScopedLocale locale(c.locale);
   ASSERT_LOCALE(locale, c.locale);
   WriteFile("qez1.txt", c.content);
-  std::tm when{};
-  when.tm_year = 126;
-  when.tm_mon = 11;
-  when.tm_mday = 11;
-  when.tm_hour = 8;
-  when.tm_min = 15;
-  when.tm_sec = 30;
-  when.tm_isdst = -1;
-  const struct timespec times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+  const time_t written = LocalSeconds(c.written);
+  const struct timespec times[2] = {{written, 0}, {written, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, "qez1.txt", times, 0), 0);
+  struct stat before;
+  ASSERT_EQ(stat("qez1.txt", &before), 0);
 
   const DefaultLogStart start = LogFile.StartDefault();
   EXPECT_TRUE(start.ours);
@@ -354,10 +370,12 @@ TEST_P(PreviousRun, IsKeptUnderTheTimeItEndedBeforeTheLogIsEmptied) {
     return;
   }
   EXPECT_EQ(start.keptAs, c.keptAs);
+  EXPECT_EQ(Listing("."), (std::set<std::string>{"qez1.txt", c.keptAs}));
   EXPECT_EQ(ReadFile(c.keptAs), c.content);
   struct stat kept;
   ASSERT_EQ(stat(c.keptAs, &kept), 0);
-  EXPECT_EQ(kept.st_mtim.tv_sec, mktime(&when)) << "the copy keeps the recording's time";
+  EXPECT_EQ(kept.st_mtim.tv_sec, written) << "the kept run keeps the recording's time";
+  EXPECT_EQ(kept.st_ino, before.st_ino) << "the run is kept as it was written, not copied";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,26 +383,60 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         PreviousRunCase{"OneDay", "C",
                         kHeaderC + "1\t14:05:09\t+0023.4\r\n2\t14:05:11\t+0023.5\r\n",
-                        "qez1-2026-12-11_14-05-11.txt"},
+                        "2026-12-11 14:05:11", "qez1-2026-12-11_14-05-11.txt"},
         PreviousRunCase{"PastTwoMidnights", "C",
                         kHeaderC + "1\t23:59:58\t+0023.4\r\n2\t00:00:01\t+0023.4\r\n"
                                    "3\t23:00:00\t+0023.4\r\n4\t00:30:00\t+0023.4\r\n",
-                        "qez1-2026-12-13_00-30-00.txt"},
+                        "2026-12-13 00:30:00", "qez1-2026-12-13_00-30-00.txt"},
+        // The last record just before midnight, the file closed just after it.
+        PreviousRunCase{"WrittenAcrossMidnight", "C",
+                        kHeaderC + "1\t23:59:57\t+0023.4\r\n2\t23:59:59\t+0023.4\r\n",
+                        "2026-12-12 00:00:01", "qez1-2026-12-11_23-59-59.txt"},
+        // A file whose time went back before its header's day, as some copies leave it.
+        PreviousRunCase{"FileTimeBeforeItsHeader", "C",
+                        kHeaderC + "1\t14:05:09\t+0023.4\r\n", "2026-12-01 09:00:00",
+                        "qez1-2026-12-11_14-05-09.txt"},
+        // Only the end of a long run is read: the last of 10,000 records (a quarter of a MB).
+        PreviousRunCase{"LongRun", "C", ManyRecords(10000), "2026-12-11 05:33:20",
+                        "qez1-2026-12-11_05-33-18.txt"},
+        // A last line the replay would stop at: the record before it.
+        PreviousRunCase{"LastLineNoRecord", "C",
+                        kHeaderC + "1\t14:05:09\t+0023.4\r\n2\t14:05:11\t+0023.5\r\nnoise",
+                        "2026-12-11 14:05:12", "qez1-2026-12-11_14-05-11.txt"},
         PreviousRunCase{"GermanDate", "de_DE.UTF-8",
                         "VELMO - Temperature saving:  11.12.2026\r\n\r\n1\t07:00:00\t+0001.0\r\n",
-                        "qez1-2026-12-11_07-00-00.txt"},
-        // No header to date it: the file's time.
+                        "2026-12-11 07:00:00", "qez1-2026-12-11_07-00-00.txt"},
+        // No header: the first two lines are read as the replay reads them.
         PreviousRunCase{"NoHeader", "C",
                         "1\t14:05:09\t+0023.4\r\n2\t14:05:11\t+0023.5\r\n"
                         "3\t14:05:13\t+0023.5\r\n",
+                        "2026-12-11 14:05:13", "qez1-2026-12-11_14-05-13.txt"},
+        // Nothing that says a time: the file's own.
+        PreviousRunCase{"NotALog", "C", "notes of my own", "2026-12-11 08:15:30",
                         "qez1-2026-12-11_08-15-30.txt"},
-        PreviousRunCase{"NotALog", "C", "notes of my own", "qez1-2026-12-11_08-15-30.txt"},
-        PreviousRunCase{"HeaderWithoutRecords", "C", kHeaderC + "\r\n",
+        PreviousRunCase{"HeaderWithoutRecords", "C", kHeaderC + "\r\n", "2026-12-11 08:15:30",
                         "qez1-2026-12-11_08-15-30.txt"},
         // A run that recorded nothing, and an empty log, leave nothing to keep.
-        PreviousRunCase{"BareHeader", "C", kHeaderC, nullptr},
-        PreviousRunCase{"Empty", "C", "", nullptr}),
+        PreviousRunCase{"BareHeader", "C", kHeaderC, "2026-12-11 08:15:30", nullptr},
+        PreviousRunCase{"Empty", "C", "", "2026-12-11 08:15:30", nullptr}),
     [](const testing::TestParamInfo<PreviousRunCase>& info) { return info.param.name; });
+
+// The new empty log is held from the moment it has its name: a second copy started then
+// leaves it and the kept run alone.
+TEST_F(LogFileTest, TheNewLogAfterAKeptRunIsHeld) {
+  const std::string previous = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
+  WriteFile("qez1.txt", previous);
+  const DefaultLogStart start = LogFile.StartDefault();
+  ASSERT_FALSE(start.keptAs.empty());
+  const int other = open("qez1.txt", O_RDONLY);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), -1) << "the new log is not locked";
+  const int kept = open(start.keptAs.c_str(), O_RDONLY);
+  EXPECT_EQ(flock(kept, LOCK_EX | LOCK_NB), 0) << "the kept run is still locked";
+  close(kept);
+  close(other);
+  EXPECT_EQ(ReadFile(start.keptAs), previous);
+}
 
 // Where the previous run cannot be kept (its folder is read-only, the log itself is not), the
 // log is left as it was: nothing is lost, and this run's records follow the earlier ones.
@@ -392,6 +444,9 @@ TEST_F(LogFileTest, APreviousRunThatCannotBeKeptIsLeftInTheLog) {
   const std::string previous = kHeaderC + "1\t14:05:09\t+0023.4\r\n";
   fs::create_directory("ro");
   WriteFile("ro/qez1.txt", previous);
+  const time_t written = LocalSeconds("2026-12-11 14:05:10");
+  const struct timespec times[2] = {{written, 0}, {written, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, "ro/qez1.txt", times, 0), 0);
   fs::permissions("ro/qez1.txt", fs::perms::all);
   fs::permissions("ro", fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
                                            fs::perms::others_write));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QFontInfo>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +45,14 @@ TEST_F(MainWindow, CreationKeepsThePreviousRunBeforeEmptyingTheLog) {
       "VELMO - Temperature saving:  01/02/26\r\n\r\n1\t23:59:58\t+0020.0\r\n"
       "2\t00:00:01\t+0020.5\r\n";
   std::ofstream(dir.File("qez1.txt")) << previous;
+  // As the logger leaves it: last written right after its last record.
+  std::tm written{};
+  written.tm_year = 126;
+  written.tm_mday = 3;
+  written.tm_sec = 2;
+  written.tm_isdst = -1;
+  const struct timespec times[2] = {{mktime(&written), 0}, {mktime(&written), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.File("qez1.txt").c_str(), times, 0), 0);
   // The name a later run would take is taken already: nothing is ever replaced.
   std::ofstream(dir.File("qez1-2026-01-03_00-00-01.txt")) << "mine";
   CreateWindow();
