@@ -19,6 +19,23 @@ void ChartBatch::Add(DateTime x, double y) {
   values_.Take(y);
 }
 
+void ChartBatch::TakeMany(const double* xs, const double* ys, std::size_t count) {
+  const qsizetype before = points_.size();
+  points_.resize(before + static_cast<qsizetype>(count));
+  QCPGraphData* out = points_.data() + before;
+  double last = before > 0 ? out[-1].key : -std::numeric_limits<double>::infinity();
+  bool sorted = sorted_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double key = KeyFromDateTime(xs[i]);
+    sorted = sorted && !(key < last);
+    last = key;
+    out[i].key = key;
+    out[i].value = std::isfinite(ys[i]) ? ys[i] : std::numeric_limits<double>::quiet_NaN();
+    values_.Take(ys[i]);
+  }
+  sorted_ = sorted;
+}
+
 void ChartBatch::KeepText(std::size_t index, const QString& text) {
   if (index >= static_cast<std::size_t>(points_.size())) return;
   double& value = points_[static_cast<qsizetype>(index)].value;

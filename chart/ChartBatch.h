@@ -33,6 +33,7 @@ class ChartBatch final : public ReplaySink {
   // A replay's points, as it reads them.
   void Expect(std::size_t points) override { Reserve(points); }
   void Take(double x, double y) override { Add(x, y); }
+  void TakeMany(const double* xs, const double* ys, std::size_t count) override;
 
  private:
   friend class PointStore;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -120,11 +121,31 @@ void LineEnvelope::Rebuild() {
   const qsizetype count = points_->size();
   if (count == 0) return;
   std::vector<Extremes>& leaves = levels_.emplace_back((count + kLeaf - 1) / kLeaf);
-  auto it = points_->constBegin();
-  for (qsizetype i = 0; i < count; ++i, ++it) {
-    const auto at = static_cast<std::uint32_t>(i);
-    leaves[static_cast<std::size_t>(i >> kLeafShift)].Take(it->value, at);
-    if (IsGap(it->value)) gapsAt_.push_back(at);
+  const QCPGraphData* points = &*points_->constBegin();
+  // The leaves of the points [from, to), `from` on a leaf's start, and the gaps among them.
+  const auto build = [&leaves, points](qsizetype from, qsizetype to,
+                                       std::vector<std::uint32_t>& gaps) {
+    for (qsizetype start = from; start < to; start += kLeaf) {
+      Extremes leaf;  // kept in registers while its points pass
+      const qsizetype end = std::min(to, start + kLeaf);
+      for (qsizetype i = start; i < end; ++i) {
+        const auto at = static_cast<std::uint32_t>(i);
+        if (IsGap(points[i].value)) gaps.push_back(at);
+        leaf.Take(points[i].value, at);
+      }
+      leaves[static_cast<std::size_t>(start >> kLeafShift)] = leaf;
+    }
+  };
+  if (count < kRebuiltInHalvesFrom || std::thread::hardware_concurrency() < 2) {
+    build(0, count, gapsAt_);
+  } else {
+    // A long log's line is built on two threads, each on half of the leaves.
+    const qsizetype half = (count / 2) & ~static_cast<qsizetype>(kLeaf - 1);
+    std::vector<std::uint32_t> laterGaps;
+    std::thread later([&] { build(half, count, laterGaps); });
+    build(0, half, gapsAt_);
+    later.join();
+    gapsAt_.insert(gapsAt_.end(), laterGaps.begin(), laterGaps.end());
   }
   AddLevels();
 }

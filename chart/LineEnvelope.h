@@ -31,6 +31,8 @@ class LineEnvelope {
   // Views are reduced for at least this many pixels: a picture drawn larger than the screen
   // (an export, a printout) still gets a fine line.
   static constexpr int kFewestPixels = 512;
+  // From this many points, a line is built anew on two threads.
+  static constexpr qsizetype kRebuiltInHalvesFrom = qsizetype{1} << 20;
 
   LineEnvelope();
 

@@ -58,6 +58,10 @@ class ReplaySink {
   // Before the first point: at most about how many the file holds (0 when that is not known).
   virtual void Expect(std::size_t points) = 0;
   virtual void Take(double x, double y) = 0;
+  // Several points in order, as Take would take them one by one.
+  virtual void TakeMany(const double* xs, const double* ys, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) Take(xs[i], ys[i]);
+  }
 };
 
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/LogFileError.h"
 #include "files/LogLines.h"
@@ -29,11 +31,33 @@ class PointMerge {
     result_.lastValue = value;
   }
 
+  // The points of a stretch read away from the sink: their times of day, their readings, and the
+  // texts of those that are no temperature (by index in the stretch, ascending).
+  void TakeMany(const std::vector<double>& times, const std::vector<double>& values,
+                const std::vector<std::pair<std::size_t, std::string>>& gaps) {
+    const std::size_t count = times.size();
+    if (count == 0) return;
+    xs_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (times[i] + dayOffset_ < previousX_) dayOffset_ += 1.0;
+      xs_[i] = times[i] + dayOffset_;
+      previousX_ = xs_[i];
+    }
+    for (const auto& [index, text] : gaps) {
+      result_.gapReadings.emplace_back(result_.points + index, text);
+    }
+    sink_.TakeMany(xs_.data(), values.data(), count);
+    result_.points += count;
+    result_.haveValue = true;
+    result_.lastValue = values.back();
+  }
+
  private:
   ReplayResult& result_;
   ReplaySink& sink_;
   double dayOffset_ = 0.0;
   double previousX_ = 0.0;
+  std::vector<double> xs_;  // a stretch's points, reused
 };
 
 // What the records of a stretch of lines said besides their points.

@@ -213,12 +213,7 @@ bool ReplayInParts(int fd, const std::string& name, const PartsPlan& plan, Point
   Worker worker(queue);
   for (std::size_t index = 0; index < queue.Count(); ++index) {
     const Part part = queue.Take();
-    auto gap = part.gaps.begin();
-    for (std::size_t i = 0; i < part.times.size(); ++i) {
-      std::string_view text;
-      if (gap != part.gaps.end() && gap->first == i) text = (gap++)->second;
-      merge.Take(part.times[i], part.values[i], text);
-    }
+    merge.TakeMany(part.times, part.values, part.gaps);
     if (!Conclude(part.stretch, result)) return true;
     if (progress && !progress(std::min(queue.EndOf(index), plan.size), plan.size)) return false;
   }

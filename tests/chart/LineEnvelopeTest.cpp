@@ -289,6 +289,25 @@ TEST(LineEnvelope, GrowingPointByPointEqualsBuildingAtOnce) {
   }
 }
 
+// A line long enough to be built on two threads equals one grown point by point, in views
+// across the place where its halves meet.
+TEST(LineEnvelope, ALongLineBuiltInHalvesEqualsOneGrownPointByPoint) {
+  const int count = static_cast<int>(LineEnvelope::kRebuiltInHalvesFrom) + 12345;
+  const std::vector<QCPGraphData> points = WithGaps(count, 11);
+  LineEnvelope grown, built;
+  for (const QCPGraphData& p : points) grown.Add(p.key, p.value);
+  built.Add(QVector<QCPGraphData>(points.begin(), points.end()), true);
+  EXPECT_EQ(built.HasGaps(), grown.HasGaps());
+  const double middle = points[static_cast<std::size_t>(count / 2)].key;
+  for (const View& v : {View{kStart, points.back().key, 625},
+                        View{middle - 5000 * kStep, middle + 7000 * kStep, 625},
+                        View{middle - 1e6, middle + 3e5, 300}}) {
+    SCOPED_TRACE(std::to_string(v.lower) + " to " + std::to_string(v.upper));
+    EXPECT_TRUE(Same(Copy(*built.ForView(v.lower, v.upper, v.pixels)),
+                     Copy(*grown.ForView(v.lower, v.upper, v.pixels))));
+  }
+}
+
 TEST(LineEnvelope, BatchAndOutOfOrderPointsRebuildTheCopy) {
   const std::vector<QCPGraphData> points = Line(kMany, 3);
   LineEnvelope line;

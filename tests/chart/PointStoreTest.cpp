@@ -188,4 +188,38 @@ TEST(PointStore, TheUsualStepOfABatchIsTheMedianOfItsSteps) {
   EXPECT_EQ(ChartBatch().MedianStep(), 0.0);
 }
 
+// A replay hands its points over a run at a time: the batch holds what it holds when it takes
+// them one by one, gaps, infinities and a clock set back included, after points taken singly.
+TEST(PointStore, ABatchTakesARunAsItTakesPointsOneByOne) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> xs = {46367.5, 46367.6, 46367.7, 46367.65, 46367.8, 46367.9};
+  const std::vector<double> ys = {21.5, nan, -3.25, inf, 22.0, -inf};
+  for (const std::size_t single : {std::size_t{0}, std::size_t{2}}) {
+    for (const std::size_t end : {std::size_t{3}, xs.size()}) {
+      SCOPED_TRACE(std::to_string(single) + " singly, to " + std::to_string(end));
+      ChartBatch oneByOne, run;
+      for (std::size_t i = 0; i < end; ++i) oneByOne.Take(xs[i], ys[i]);
+      for (std::size_t i = 0; i < single; ++i) run.Take(xs[i], ys[i]);
+      run.TakeMany(xs.data() + single, ys.data() + single, end - single);
+      PointStore a, b;
+      a.Add(std::move(oneByOne));
+      b.Add(std::move(run));
+      ASSERT_EQ(a.Size(), b.Size());
+      EXPECT_EQ(a.Values().lowest, b.Values().lowest);
+      EXPECT_EQ(a.Values().highest, b.Values().highest);
+      std::vector<std::pair<double, double>> pa, pb;
+      a.Walk({0, a.Size()}, [&pa](DateTime x, double y, const QString&) { pa.emplace_back(x, y); });
+      b.Walk({0, b.Size()}, [&pb](DateTime x, double y, const QString&) { pb.emplace_back(x, y); });
+      for (std::size_t i = 0; i < pa.size(); ++i) {
+        EXPECT_EQ(pa[i].first, pb[i].first) << i;
+        EXPECT_TRUE(std::isnan(pa[i].second) ? std::isnan(pb[i].second)
+                                             : pa[i].second == pb[i].second) << i;
+      }
+      // Keys in order: the clock set back was seen, and the store sorted them.
+      for (std::size_t i = 1; i < pb.size(); ++i) EXPECT_LE(pb[i - 1].first, pb[i].first);
+    }
+  }
+}
+
 }  // namespace
