@@ -20,10 +20,7 @@ class PointMerge {
   PointMerge(ReplayResult& result, ReplaySink& sink) : result_(result), sink_(sink) {}
 
   void Take(double time, double value, std::string_view gapText) {
-    // A time earlier than the one before means a new day: midnight, or the clock set back.
-    if (time + dayOffset_ < previousX_) dayOffset_ += 1.0;
-    const double x = time + dayOffset_;
-    previousX_ = x;
+    const double x = PointAt(time);
     if (!gapText.empty()) result_.gapReadings.emplace_back(result_.points, std::string(gapText));
     sink_.Take(x, value);
     ++result_.points;
@@ -38,11 +35,7 @@ class PointMerge {
     const std::size_t count = times.size();
     if (count == 0) return;
     xs_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (times[i] + dayOffset_ < previousX_) dayOffset_ += 1.0;
-      xs_[i] = times[i] + dayOffset_;
-      previousX_ = xs_[i];
-    }
+    for (std::size_t i = 0; i < count; ++i) xs_[i] = PointAt(times[i]);
     for (const auto& [index, text] : gaps) {
       result_.gapReadings.emplace_back(result_.points + index, text);
     }
@@ -53,6 +46,14 @@ class PointMerge {
   }
 
  private:
+  // The x of the next point at `time` of day.
+  double PointAt(double time) {
+    // A time earlier than the one before means a new day: midnight, or the clock set back.
+    if (time + dayOffset_ < previousX_) dayOffset_ += 1.0;
+    previousX_ = time + dayOffset_;
+    return previousX_;
+  }
+
   ReplayResult& result_;
   ReplaySink& sink_;
   double dayOffset_ = 0.0;
