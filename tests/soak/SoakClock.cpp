@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <ctime>
 
 #include "core/LoggerState.h"
 
@@ -23,9 +24,12 @@ constexpr int kQuietMs = 10;
 // The scan's waits pass in a tenth of their time: enough for the simulator to answer.
 constexpr double kScanShare = 0.1;
 
-int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
-      .count();
+// The calling thread's processor time: what the worker's cycle costs, whatever else the
+// machine is busy with.
+int64_t ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -35,11 +39,13 @@ void CostHistogram::Add(int64_t micros) {
   ++count_;
 }
 
-int CostHistogram::Median() const {
+int CostHistogram::Percentile(double share) const {
   uint64_t seen = 0;
   for (std::size_t i = 0; i < buckets_.size(); ++i) {
     seen += buckets_[i];
-    if (seen * 2 >= count_ && count_ > 0) return static_cast<int>(i);
+    if (count_ > 0 && static_cast<double>(seen) >= share * static_cast<double>(count_)) {
+      return static_cast<int>(i);
+    }
   }
   return 0;
 }
@@ -84,7 +90,7 @@ void SoakClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_var
     cv.wait_for(lock, std::chrono::milliseconds(kQuietMs), wake);
     return;
   }
-  const int64_t start = SteadyNs();
+  const int64_t start = ThreadCpuNs();
   if (lastReplyNs_ != 0) {
     std::lock_guard guard(costsMutex_);
     costs_.Add((start - lastReplyNs_) / 1000);
@@ -94,7 +100,7 @@ void SoakClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_var
   lock.unlock();
   AwaitReply(port, quiet_ ? kQuietMs : kPatientMs);
   lock.lock();
-  lastReplyNs_ = SteadyNs();
+  lastReplyNs_ = ThreadCpuNs();
 }
 
 void SoakClock::AwaitReply(int port, int timeoutMs) {

@@ -2,7 +2,8 @@
 // fake clock's does, but a wait of the worker for its meter's reply lasts in real time just
 // until the reply is on the line, so a month of readings passes in as many minutes as the
 // pseudo-terminal and the program allow. It keeps nothing per cycle: the cycle's own cost
-// (from one reply to the next query) goes into a histogram of fixed size.
+// (the worker's processor time from one reply to the next query: reading, logging, handing
+// over, asking again) goes into a histogram of fixed size.
 #pragma once
 
 #include <array>
@@ -20,8 +21,9 @@ class CostHistogram {
 
   void Add(int64_t micros);
   uint64_t Count() const { return count_; }
-  // The median in microseconds; 0 while empty.
-  int Median() const;
+  // The cost below which `share` of the cycles stayed, in microseconds; 0 while empty.
+  int Percentile(double share) const;
+  int Median() const { return Percentile(0.5); }
   void Clear();
 
  private:
@@ -58,7 +60,7 @@ class SoakClock : public Clock {
   const int replyBytes_;
   std::atomic<bool> quiet_{false};
   std::atomic<uint64_t> cycles_{0};
-  int64_t lastReplyNs_ = 0;  // the worker's own: when its last reply wait ended
+  int64_t lastReplyNs_ = 0;  // the worker's own: its processor time when its last reply came
   std::mutex costsMutex_;
   CostHistogram costs_;
 };

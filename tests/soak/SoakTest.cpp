@@ -87,6 +87,7 @@ struct Tenth {
   int64_t readings = 0;
   double seconds = 0;
   int medianCostMicros = 0;
+  int fastCostMicros = 0;  // a tenth of the cycles cost no more
   ProcessFigures process;
   int64_t points = 0;
   int64_t worstTimerDelayMs = 0;
@@ -345,7 +346,9 @@ void SoakRun::StepProgress(int64_t presented) {
   Tenth& tenth = tenths_[static_cast<std::size_t>(++tenthsDone_)];
   tenth.readings = presented;
   tenth.seconds = static_cast<double>(sinceStart_.elapsed()) / 1000.0;
-  tenth.medianCostMicros = clock_.TakeCosts().Median();
+  const CostHistogram costs = clock_.TakeCosts();
+  tenth.medianCostMicros = costs.Median();
+  tenth.fastCostMicros = costs.Percentile(0.1);
   tenth.process = MeasureProcess();
   if (tenthsDone_ == 1) descriptorsAtFirst_ = DescriptorTargets();
   tenth.points = form_->Chart().PointCount();
@@ -354,12 +357,13 @@ void SoakRun::StepProgress(int64_t presented) {
   const Tenth& before = tenths_[static_cast<std::size_t>(tenthsDone_ - 1)];
   const SoakLedger::Figures checked = ledger_->Snapshot();
   std::printf(
-      "soak: %3d %% %8" PRId64 " readings  %6.0f /s  cycle %5d us  rss %6.1f MB  fds %3d  "
+      "soak: %3d %% %8" PRId64 " readings  %6.0f /s  cycle %4d us (p10 %4d)  rss %6.1f MB  fds %3d  "
       "threads %2d  timer late %3" PRId64 " ms  checked %" PRId64 " logged, %" PRId64
       " at the broker, %" PRId64 " failures\n",
       tenthsDone_ * 10, presented,
       static_cast<double>(presented - before.readings) / (tenth.seconds - before.seconds),
-      tenth.medianCostMicros, static_cast<double>(tenth.process.residentBytes) / 1048576.0,
+      tenth.medianCostMicros, tenth.fastCostMicros,
+      static_cast<double>(tenth.process.residentBytes) / 1048576.0,
       tenth.process.descriptors, tenth.process.threads, tenth.worstTimerDelayMs, checked.records,
       checked.brokerReadings, checked.failures);
   std::fflush(stdout);
@@ -413,9 +417,12 @@ void SoakRun::Report() {
     return static_cast<double>(t.process.residentBytes) - bytesPerPoint_ * static_cast<double>(t.points);
   };
   const double growth = beyondPoints(last) / beyondPoints(first) - 1.0;
+  // Judged on the cycles that ran undisturbed (the tenth percentile of the worker's processor
+  // time): the median moves by a third with whatever else the machine is doing, while a cost
+  // that grows with the run's length raises every percentile.
   const double costRatio =
-      first.medianCostMicros > 0
-          ? static_cast<double>(last.medianCostMicros) / first.medianCostMicros
+      first.fastCostMicros > 0
+          ? static_cast<double>(last.fastCostMicros) / first.fastCostMicros
           : 0.0;
   const double seconds = static_cast<double>(sinceStart_.elapsed()) / 1000.0;
 
@@ -443,8 +450,10 @@ void SoakRun::Report() {
   std::printf("  %-44s %.1f B\n", "chart bytes per point", bytesPerPoint_);
   std::printf("  %-44s %.1f / %.1f MB (%+.1f %%)\n", "resident beyond the points, 10 % / 100 %",
               beyondPoints(first) / 1048576.0, beyondPoints(last) / 1048576.0, growth * 100.0);
-  std::printf("  %-44s %d / %d us (x %.2f)\n", "cycle's own cost, median, first / last tenth",
-              first.medianCostMicros, last.medianCostMicros, costRatio);
+  std::printf("  %-44s %d / %d us (x %.2f)\n", "cycle's own cost, p10, first / last tenth",
+              first.fastCostMicros, last.fastCostMicros, costRatio);
+  std::printf("  %-44s %d / %d us\n", "cycle's own cost, median, first / last tenth",
+              first.medianCostMicros, last.medianCostMicros);
   std::printf("  %-44s %" PRId64 " ms\n", "longest a window timer waited beyond its time",
               worstDelayMs_);
   std::printf("  %-44s %d\n", "chart points", form_->Chart().PointCount());
