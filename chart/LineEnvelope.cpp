@@ -56,7 +56,8 @@ void LineEnvelope::Add(double key, double value) {
   const bool appends = count == 0 || !(key < (points_->constEnd() - 1)->key);
   points_->add(QCPGraphData(key, value));
   if (!appends) {
-    Rebuild();
+    // The container puts it before the first point not earlier than it.
+    RebuildFrom(points_->findBegin(key, false) - points_->constBegin());
     viewValid_ = false;
     return;
   }
@@ -114,17 +115,32 @@ QSharedPointer<QCPGraphDataContainer> LineEnvelope::ForView(double lower, double
   return shown_;
 }
 
-void LineEnvelope::Rebuild() {
-  levels_.clear();
-  gapsAt_.clear();
+void LineEnvelope::RebuildFrom(qsizetype index) {
   const qsizetype count = points_->size();
+  // Whole leaves from the one that holds `index`: the blocks before it hold the same points.
+  const qsizetype from = index <= 0 || levels_.empty() ? 0 : (index >> kLeafShift) << kLeafShift;
+  if (from == 0) levels_.clear();
+  gapsAt_.erase(std::lower_bound(gapsAt_.begin(), gapsAt_.end(), static_cast<std::uint32_t>(from)),
+                gapsAt_.end());
   if (count == 0) return;
-  std::vector<Extremes>& leaves = levels_.emplace_back((count + kLeaf - 1) / kLeaf);
-  auto it = points_->constBegin();
-  for (qsizetype i = 0; i < count; ++i, ++it) {
+  if (levels_.empty()) levels_.emplace_back();
+  std::vector<Extremes>& leaves = levels_.front();
+  leaves.resize(static_cast<std::size_t>(from >> kLeafShift));
+  leaves.resize(static_cast<std::size_t>((count + kLeaf - 1) / kLeaf));
+  auto it = points_->constBegin() + from;
+  for (qsizetype i = from; i < count; ++i, ++it) {
     const auto at = static_cast<std::uint32_t>(i);
     leaves[static_cast<std::size_t>(i >> kLeafShift)].Take(it->value, at);
     if (IsGap(it->value)) gapsAt_.push_back(at);
+  }
+  // Each coarser level again from the block that holds `from`, merged from the finer one.
+  for (std::size_t level = 1; level < levels_.size(); ++level) {
+    const std::vector<Extremes>& finer = levels_[level - 1];
+    std::vector<Extremes>& blocks = levels_[level];
+    const auto first = static_cast<std::size_t>(from >> (kLeafShift + level));
+    blocks.resize(first);
+    blocks.resize((finer.size() + 1) / 2);
+    for (std::size_t b = first * 2; b < finer.size(); ++b) blocks[b / 2].Merge(finer[b]);
   }
   AddLevels();
 }
