@@ -16,5 +16,8 @@ double ChartBytesPerPoint(int64_t points) {
     chart.AddPoint(46367.5 + static_cast<double>(i) * 2.0 / 86400.0,
                    20.0 + static_cast<double>(i % 50) / 10.0);
   }
+  // Drawn once, as the window draws it, for whatever the line keeps to be drawn.
+  plot.resize(1024, 600);
+  plot.replot();
   return static_cast<double>(ResidentBytes() - before) / static_cast<double>(points);
 }

@@ -68,3 +68,19 @@ inline std::set<std::string> DescriptorTargets() {
   closedir(dir);
   return targets;
 }
+
+// The names of the process's threads, one entry each ("QDBusConnection", "templogger"...).
+inline std::multiset<std::string> ThreadNames() {
+  std::multiset<std::string> names;
+  DIR* dir = opendir("/proc/self/task");
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    names.insert(name);
+  }
+  closedir(dir);
+  return names;
+}

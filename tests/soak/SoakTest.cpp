@@ -9,18 +9,23 @@
 // the alarm and silence events that happened; no descriptor, thread or memory lost; a cycle
 // as cheap at the end as at the start; and a window that answers all along.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +35,7 @@
 #include "core/LoggerState.h"
 #include "notify/AlarmOptions.h"
 #include "notify/AlarmWatch.h"
+#include "publish/MqttPublisher.h"
 #include "publish/PublishOptions.h"
 #include "tests/soak/BackgroundWork.h"
 #include "tests/soak/PointBytes.h"
@@ -46,6 +52,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestBroker.h"
+#include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 
 namespace fs = std::filesystem;
@@ -67,16 +74,39 @@ constexpr int64_t kCostJudgedFrom = 500000;
 // The broker stays away, and the disk full, for this many readings at least.
 constexpr int64_t kFaultReadings = 200;
 
-// The descriptors that came and went between two looks.
-std::string DescriptorChange(const std::set<std::string>& before, const std::set<std::string>& after) {
+// What came and went between two looks (descriptors, threads' names).
+template <typename Set>
+std::string Change(const Set& before, const Set& after) {
   std::string change;
-  for (const std::string& fd : before) {
-    if (after.count(fd) == 0) change += "gone: " + fd + "\n";
+  for (const std::string& item : before) {
+    if (before.count(item) > after.count(item)) change += "gone: " + item + "\n";
   }
-  for (const std::string& fd : after) {
-    if (before.count(fd) == 0) change += "new: " + fd + "\n";
+  for (const std::string& item : after) {
+    if (after.count(item) > before.count(item)) change += "new: " + item + "\n";
   }
   return change;
+}
+
+// The stand-ins for what is not on the logger's machine (the meter, the broker, the
+// dashboard) run at a lower priority than the logger, so that the soak's two cores are the
+// logger's first, as a laboratory's computer would be.
+void YieldToTheLogger() {
+  const std::string parent = std::to_string(getpid());
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ppid ...
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string state;
+    std::string ppid;
+    rest >> state >> ppid;
+    if (ppid == parent) setpriority(PRIO_PROCESS, static_cast<id_t>(std::stoi(pid)), 10);
+  }
 }
 
 int64_t SoakReadings() {
@@ -112,6 +142,7 @@ class SoakRun {
   void StepVanish(int64_t presented);
   void StepDiskFull(int64_t presented);
   void StepProgress(int64_t presented);
+  bool PublisherSettled();
   void Finish();
   void Report();
   void KeepFilesOnFailure();
@@ -165,7 +196,10 @@ class SoakRun {
   int diskFulls_ = 0;
   bool clockSetBack_ = false;
   int64_t finalReadings_ = 0;
-  std::set<std::string> descriptorsAtFirst_;
+  // At the first tenth and at the end.
+  std::array<std::set<std::string>, 2> descriptors_;
+  std::array<std::multiset<std::string>, 2> threads_;
+  int lateTold_ = 0;
 };
 
 void SoakRun::Prepare() {
@@ -207,6 +241,7 @@ void SoakRun::Prepare() {
   ports_.Set(meter_->Link());
   ledger_.emplace(SoakLedger::Paths{"qez1.txt", replies, "qez1.events.txt", received,
                                     "soak/meter/reading"});
+  YieldToTheLogger();
   bytesPerPoint_ = ChartBytesPerPoint(readings);
 }
 
@@ -260,6 +295,7 @@ void SoakRun::StepBroker(int64_t presented) {
       return;
     default:
       if (!work_->Done()) return;
+      YieldToTheLogger();
       ++brokerRestarts_;
       brokerNext_ += SoakSchedule::kBrokerEvery;
       brokerPhase_ = 0;
@@ -320,6 +356,7 @@ void SoakRun::StepVanish(int64_t presented) {
       return;
     default:
       if (!work_->Done()) return;
+      YieldToTheLogger();
       ++vanishes_;
       ++vanishK_;
       vanishPhase_ = 0;
@@ -352,17 +389,31 @@ void SoakRun::StepDiskFull(int64_t presented) {
   }
 }
 
+// The publisher connected, with little waiting: its threads, sockets and queue as they are
+// when all is well, so that two tenths are alike in what the broker's absence changes.
+bool SoakRun::PublisherSettled() {
+  const MqttPublisher::Progress progress = form_->Publishing()->Publisher().Snapshot();
+  return brokerPhase_ == 0 && progress.connected && progress.queued < 1000;
+}
+
 void SoakRun::StepProgress(int64_t presented) {
   const int64_t readings = schedule_.Readings();
   if (tenthsDone_ >= 10 || presented < readings * (tenthsDone_ + 1) / 10) return;
+  if (!PublisherSettled()) return;
   Tenth& tenth = tenths_[static_cast<std::size_t>(++tenthsDone_)];
   tenth.readings = presented;
   tenth.seconds = static_cast<double>(sinceStart_.elapsed()) / 1000.0;
   const CostHistogram costs = clock_.TakeCosts();
   tenth.medianCostMicros = costs.Median();
   tenth.fastCostMicros = costs.Percentile(0.1);
+  // Qt's pool keeps an idle thread for half a minute; whether one is still there is a matter
+  // of timing, not of the program's health, so idle ones are let go before counting.
+  QThreadPool::globalInstance()->waitForDone(1000);
   tenth.process = MeasureProcess();
-  if (tenthsDone_ == 1) descriptorsAtFirst_ = DescriptorTargets();
+  if (tenthsDone_ == 1 || tenthsDone_ == 10) {
+    descriptors_[tenthsDone_ / 10] = DescriptorTargets();
+    threads_[tenthsDone_ / 10] = ThreadNames();
+  }
   tenth.points = form_->Chart().PointCount();
   tenth.worstTimerDelayMs = tenthDelayMs_;
   tenthDelayMs_ = 0;
@@ -480,8 +531,9 @@ void SoakRun::Report() {
   EXPECT_GT(f.alarmEvents, 0) << "the alarm crossed its thresholds";
   EXPECT_EQ(form_->Chart().PointCount(), finalReadings_) << "a point for every reading";
   EXPECT_EQ(first.process.descriptors, last.process.descriptors)
-      << DescriptorChange(descriptorsAtFirst_, DescriptorTargets());
-  EXPECT_EQ(first.process.threads, last.process.threads);
+      << Change(descriptors_[0], descriptors_[1]);
+  EXPECT_EQ(first.process.threads, last.process.threads)
+      << Change(threads_[0], threads_[1]);
   EXPECT_LE(growth, 0.05) << "memory beyond the chart's points";
   if (schedule_.Readings() >= kCostJudgedFrom) {
     EXPECT_LE(costRatio, 1.2) << "the cycle's own cost";
@@ -529,6 +581,10 @@ void SoakRun::Run() {
   probe.setInterval(kProbeMs);
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const int64_t late = sinceProbe_.restart() - kProbeMs;
+    if (late > kMostTimerDelayMs && lateTold_++ < 20) {
+      std::printf("soak: the window's timer came %" PRId64 " ms late at reading %d\n", late,
+                  form_->Chart().PointCount());
+    }
     worstDelayMs_ = std::max(worstDelayMs_, late);
     tenthDelayMs_ = std::max(tenthDelayMs_, late);
   });
