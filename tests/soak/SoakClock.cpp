@@ -21,6 +21,8 @@ constexpr int kPatientMs = 3000;
 // A silent meter's cycle, and the cycle of a port that is gone, in real time: short, and
 // still not a tight loop.
 constexpr int kQuietMs = 10;
+// The samples the worker may be ahead of the window.
+constexpr int64_t kMostAhead = 100;
 // The scan's waits pass in a tenth of their time: enough for the simulator to answer.
 constexpr double kScanShare = 0.1;
 
@@ -98,6 +100,7 @@ void SoakClock::WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_var
   ++cycles_;
   // A hold or a stop is seen once the reply is in, within a cycle.
   lock.unlock();
+  AwaitWindow();
   AwaitReply(port, quiet_ ? kQuietMs : kPatientMs);
   lock.lock();
   lastReplyNs_ = ThreadCpuNs();
@@ -111,6 +114,13 @@ void SoakClock::AwaitReply(int port, int timeoutMs) {
   int waiting = 0;
   while (ioctl(port, FIONREAD, &waiting) == 0 && waiting < replyBytes_ && Steady::now() < end) {
     std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+void SoakClock::AwaitWindow() {
+  const auto end = Steady::now() + std::chrono::milliseconds(kPatientMs);
+  while (LoggerState.SampleCount - presented_.load() > kMostAhead && Steady::now() < end) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
 }
 

@@ -46,6 +46,10 @@ class SoakClock : public Clock {
   void ExpectSilence(bool silent) { quiet_ = silent; }
   // The clock set back, as a person or a time service might.
   void SetBack(double seconds);
+  // The samples the window has presented so far. The worker does not run further ahead of the
+  // window than a meter at its fastest would let it: a backlog of thousands would be the
+  // soak's speed, not the program, keeping the window busy.
+  void Presented(int64_t count) { presented_ = count; }
 
   // The replies waited for so far (the worker's cycles with the port open).
   uint64_t Cycles() const { return cycles_.load(); }
@@ -55,11 +59,13 @@ class SoakClock : public Clock {
  private:
   void Advance(int milliseconds);
   void AwaitReply(int port, int timeoutMs);
+  void AwaitWindow();
 
   std::atomic<DateTime> now_;
   const int replyBytes_;
   std::atomic<bool> quiet_{false};
   std::atomic<uint64_t> cycles_{0};
+  std::atomic<int64_t> presented_{0};
   int64_t lastReplyNs_ = 0;  // the worker's own: its processor time when its last reply came
   std::mutex costsMutex_;
   CostHistogram costs_;

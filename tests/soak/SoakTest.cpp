@@ -24,6 +24,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <optional>
@@ -436,6 +437,7 @@ void SoakRun::Step() {
   const int64_t presented = form_->Chart().PointCount();
   StepThresholds(presented);
   ledger_->Presented(presented);
+  clock_.Presented(presented);
   StepBroker(presented);
   StepSilence(presented);
   StepVanish(presented);
@@ -454,6 +456,7 @@ void SoakRun::Step() {
 
 void SoakRun::Finish() {
   // Held: the worker rests, so the log has every reading taken and nothing more comes.
+  clock_.Presented(std::numeric_limits<int64_t>::max() / 2);
   form_->OpenComm->click();
   ASSERT_TRUE(WaitUntil([&] { return form_->Plik1->isEnabled(); }, 30000))
       << "the worker did not come to rest";
