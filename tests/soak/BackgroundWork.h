@@ -3,6 +3,9 @@
 // and, between them, the bookkeeping that reads the files as they grow.
 #pragma once
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -42,6 +45,9 @@ class BackgroundWork {
 
  private:
   void Loop() {
+    // The soak's own work yields to the logger's threads: it must not be what keeps the
+    // window from answering.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     while (!stop_) {
       if (jobs_.empty()) {

@@ -90,7 +90,8 @@ std::string Change(const Set& before, const Set& after) {
 
 // The stand-ins for what is not on the logger's machine (the meter, the broker, the
 // dashboard) run at a lower priority than the logger, so that the soak's two cores are the
-// logger's first, as a laboratory's computer would be.
+// logger's first, as a laboratory's computer would be. Run off the window's thread: reading
+// /proc takes tens of milliseconds.
 void YieldToTheLogger() {
   const std::string parent = std::to_string(getpid());
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
@@ -291,12 +292,12 @@ void SoakRun::StepBroker(int64_t presented) {
       if (!work_->Done() || presented < brokerSince_ + kFaultReadings) return;
       work_->Run([this] {
         if (!broker_->Start()) ADD_FAILURE() << "the broker did not come back\n" << broker_->Log();
+        YieldToTheLogger();
       });
       brokerPhase_ = 2;
       return;
     default:
       if (!work_->Done()) return;
-      YieldToTheLogger();
       ++brokerRestarts_;
       brokerNext_ += SoakSchedule::kBrokerEvery;
       brokerPhase_ = 0;
@@ -352,12 +353,14 @@ void SoakRun::StepVanish(int64_t presented) {
       if (!work_->Done() || vanishClock_.elapsed() < kSilenceRealMs) return;
       // The new meter answers its first query: a short wait would leave two replies on the line.
       clock_.ExpectSilence(false);
-      work_->Run([this] { meter_->PlugIn(); });
+      work_->Run([this] {
+        meter_->PlugIn();
+        YieldToTheLogger();
+      });
       vanishPhase_ = 3;
       return;
     default:
       if (!work_->Done()) return;
-      YieldToTheLogger();
       ++vanishes_;
       ++vanishK_;
       vanishPhase_ = 0;
