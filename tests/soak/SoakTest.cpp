@@ -421,6 +421,8 @@ void SoakRun::StepProgress(int64_t presented) {
   tenth.points = form_->Chart().PointCount();
   tenth.worstTimerDelayMs = tenthDelayMs_;
   tenthDelayMs_ = 0;
+  // The looks at /proc above are the soak's, not the window's: the probe starts afresh.
+  sinceProbe_.restart();
   const Tenth& before = tenths_[static_cast<std::size_t>(tenthsDone_ - 1)];
   const SoakLedger::Figures checked = ledger_->Snapshot();
   std::printf(
