@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build test demo run bench asan tsan clean package install screenshots
+.PHONY: all deps configure build test demo run bench asan tsan clean package install screenshots soak
 
 all: build
 
@@ -24,6 +24,13 @@ build: deps configure
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
+
+# The soak (docs/RELIABILITY.md): the real window, worker, simulator and broker for
+# SOAK_CYCLES readings under scheduled faults, on a clock as fast as the cycles allow. A
+# month's worth by default; it prints a line every tenth and a table at the end.
+SOAK_CYCLES ?= 1000000
+soak: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen SOAK_CYCLES=$(SOAK_CYCLES) ./soak_tests
 
 demo: build
 	@bash tools/demo.sh $(BUILD)

@@ -57,7 +57,8 @@ void LineEnvelope::Add(double key, double value) {
   const bool appends = count == 0 || !(key < (points_->constEnd() - 1)->key);
   points_->add(QCPGraphData(key, value));
   if (!appends) {
-    Rebuild();
+    // The container puts it before the first point not earlier than it.
+    RebuildFrom(points_->findBegin(key, false) - points_->constBegin());
     viewValid_ = false;
     return;
   }
@@ -115,17 +116,23 @@ QSharedPointer<QCPGraphDataContainer> LineEnvelope::ForView(double lower, double
   return shown_;
 }
 
-void LineEnvelope::Rebuild() {
-  levels_.clear();
-  gapsAt_.clear();
+void LineEnvelope::RebuildFrom(qsizetype index) {
   const qsizetype count = points_->size();
+  // Whole leaves from the one that holds `index`: the blocks before it hold the same points.
+  const qsizetype from = index <= 0 || levels_.empty() ? 0 : (index >> kLeafShift) << kLeafShift;
+  if (from == 0) levels_.clear();
+  gapsAt_.erase(std::lower_bound(gapsAt_.begin(), gapsAt_.end(), static_cast<std::uint32_t>(from)),
+                gapsAt_.end());
   if (count == 0) return;
-  std::vector<Extremes>& leaves = levels_.emplace_back((count + kLeaf - 1) / kLeaf);
+  if (levels_.empty()) levels_.emplace_back();
+  std::vector<Extremes>& leaves = levels_.front();
+  leaves.resize(static_cast<std::size_t>(from >> kLeafShift));
+  leaves.resize(static_cast<std::size_t>((count + kLeaf - 1) / kLeaf));
   const QCPGraphData* points = &*points_->constBegin();
-  // The leaves of the points [from, to), `from` on a leaf's start, and the gaps among them.
-  const auto build = [&leaves, points](qsizetype from, qsizetype to,
+  // The leaves of the points [first, to), `first` on a leaf's start, and the gaps among them.
+  const auto build = [&leaves, points](qsizetype first, qsizetype to,
                                        std::vector<std::uint32_t>& gaps) {
-    for (qsizetype start = from; start < to; start += kLeaf) {
+    for (qsizetype start = first; start < to; start += kLeaf) {
       Extremes leaf;  // kept in registers while its points pass
       const qsizetype end = std::min(to, start + kLeaf);
       for (qsizetype i = start; i < end; ++i) {
@@ -136,16 +143,25 @@ void LineEnvelope::Rebuild() {
       leaves[static_cast<std::size_t>(start >> kLeafShift)] = leaf;
     }
   };
-  if (count < kRebuiltInHalvesFrom || std::thread::hardware_concurrency() < 2) {
-    build(0, count, gapsAt_);
+  if (count - from < kRebuiltInHalvesFrom || std::thread::hardware_concurrency() < 2) {
+    build(from, count, gapsAt_);
   } else {
     // A long log's line is built on two threads, each on half of the leaves.
-    const qsizetype half = (count / 2) & ~static_cast<qsizetype>(kLeaf - 1);
+    const qsizetype half = (from + (count - from) / 2) & ~static_cast<qsizetype>(kLeaf - 1);
     std::vector<std::uint32_t> laterGaps;
     std::thread later([&] { build(half, count, laterGaps); });
-    build(0, half, gapsAt_);
+    build(from, half, gapsAt_);
     later.join();
     gapsAt_.insert(gapsAt_.end(), laterGaps.begin(), laterGaps.end());
+  }
+  // Each coarser level again from the block that holds `from`, merged from the finer one.
+  for (std::size_t level = 1; level < levels_.size(); ++level) {
+    const std::vector<Extremes>& finer = levels_[level - 1];
+    std::vector<Extremes>& blocks = levels_[level];
+    const auto first = static_cast<std::size_t>(from >> (kLeafShift + level));
+    blocks.resize(first);
+    blocks.resize((finer.size() + 1) / 2);
+    for (std::size_t b = first * 2; b < finer.size(); ++b) blocks[b / 2].Merge(finer[b]);
   }
   AddLevels();
 }

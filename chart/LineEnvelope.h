@@ -41,7 +41,8 @@ class LineEnvelope {
 
   // A point whose key is not before the last one is appended in constant time (the pyramid in
   // a few steps); an earlier one (the clock set back) is put in its place and the pyramid is
-  // built anew.
+  // built anew from there on, so the hour after a clock is set back an hour costs for that
+  // hour's points, not for the whole recording's at every sample.
   void Add(double key, double value);
   void Add(QVector<QCPGraphData> batch, bool sorted);
   void Clear();
@@ -75,7 +76,9 @@ class LineEnvelope {
   };
   class Shown;
 
-  void Rebuild();                // the pyramid and the gaps from every point
+  void Rebuild() { RebuildFrom(0); }  // the pyramid and the gaps from every point
+  // The pyramid and the gaps for the points from `index` on; those before it are as they were.
+  void RebuildFrom(qsizetype index);
   void Append(qsizetype index);  // the point at `index`, the last one, into the pyramid
   void AddLevels();
   Extremes Query(qsizetype from, qsizetype to) const;

@@ -331,6 +331,41 @@ TEST(LineEnvelope, BatchAndOutOfOrderPointsRebuildTheCopy) {
   ExpectPixelsKept(Copy(*line.Points()), last, v);
 }
 
+// The clock set back by a few samples, by a leaf of the pyramid and more, by an hour, and to
+// before the first point: the samples of the repeated stretch arrive one by one among those
+// already kept, with gaps among them, and the copy equals one built at once from all the
+// points, for the whole recording and for the stretch itself. Each such sample rebuilds the
+// pyramid only from its own place on.
+TEST(LineEnvelope, TheClockSetBackLeavesTheCopyAsIfBuiltAtOnce) {
+  const std::vector<QCPGraphData> kept = WithGaps(kMany, 7);
+  for (const int back : {1, 3, 16, 17, 1800, kMany + 5}) {
+    SCOPED_TRACE("set back by " + std::to_string(back) + " samples");
+    LineEnvelope line = Filled(kept);
+    std::vector<QCPGraphData> all = kept;
+    const double restart = kStart + (kMany - back) * kStep - 0.5;
+    for (int i = 0; i < 2 * back && i < 3000; ++i) {
+      // A gap now and then, so the gaps' list is rebuilt from the place too.
+      const double value = i % 101 == 50 ? kNaN : 30.0 + (i % 13);
+      line.Add(restart + i * kStep, value);
+      all.emplace_back(restart + i * kStep, value);
+      if (i % 97 == 0) line.ForView(kStart, kStart + kMany * kStep, 625);
+    }
+    std::stable_sort(all.begin(), all.end(), qcpLessThanSortKey<QCPGraphData>);
+    LineEnvelope atOnce;
+    atOnce.Add(QVector<QCPGraphData>(all.begin(), all.end()), true);
+    ASSERT_TRUE(Same(Copy(*line.Points()), all));
+    // The stretch alone is few enough points to be drawn as they are.
+    const View stretch{restart - 40 * kStep, restart + 3000 * kStep, 900};
+    EXPECT_TRUE(Same(Copy(*line.ForView(stretch.lower, stretch.upper, stretch.pixels)),
+                     Copy(*atOnce.ForView(stretch.lower, stretch.upper, stretch.pixels))));
+    const View whole{kStart - kMany * kStep, kStart + 2 * kMany * kStep, 625};
+    const std::vector<QCPGraphData> shown = Copy(*line.ForView(whole.lower, whole.upper, 625));
+    EXPECT_TRUE(Same(shown, Copy(*atOnce.ForView(whole.lower, whole.upper, 625))));
+    ExpectPixelsKept(all, shown, whole);
+    ExpectGapsKept(Drawn(all, whole), shown, whole);
+  }
+}
+
 // An infinite value is no temperature either; Clear forgets the gaps and the copy.
 TEST(LineEnvelope, InfinityIsAGapAndClearForgetsThem) {
   LineEnvelope line;
