@@ -5,10 +5,15 @@
 #include <limits>
 
 #include "chart/ChartKeys.h"
+#include "chart/HugePages.h"
 #include "chart/LineGaps.h"
 #include "chart/PointText.h"
 
-void ChartBatch::Reserve(std::size_t points) { points_.reserve(static_cast<qsizetype>(points)); }
+void ChartBatch::Reserve(std::size_t points) {
+  points_.reserve(static_cast<qsizetype>(points));
+  PreferHugePages(points_.constData(),
+                  static_cast<std::size_t>(points_.capacity()) * sizeof(QCPGraphData));
+}
 
 void ChartBatch::Add(DateTime x, double y) {
   const double key = KeyFromDateTime(x);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "chart/HugePages.h"
+
 namespace {
 
 // The pyramid's finest blocks: 2^4 = 16 points. Finer ones would cost memory (a block's
@@ -127,7 +129,12 @@ void LineEnvelope::RebuildFrom(qsizetype index) {
   if (levels_.empty()) levels_.emplace_back();
   std::vector<Extremes>& leaves = levels_.front();
   leaves.resize(static_cast<std::size_t>(from >> kLeafShift));
-  leaves.resize(static_cast<std::size_t>((count + kLeaf - 1) / kLeaf));
+  const auto leafCount = static_cast<std::size_t>((count + kLeaf - 1) / kLeaf);
+  if (leafCount > leaves.capacity()) {
+    leaves.reserve(leafCount);
+    PreferHugePages(leaves.data(), leafCount * sizeof(Extremes));
+  }
+  leaves.resize(leafCount);
   const QCPGraphData* points = &*points_->constBegin();
   // The leaves of the points [first, to), `first` on a leaf's start, and the gaps among them.
   const auto build = [&leaves, points](qsizetype first, qsizetype to,
