@@ -72,6 +72,13 @@ constexpr int64_t kSilenceRealMs = 7000;
 // The cycle's cost is judged once each tenth holds 50,000 cycles: fewer last a second or two,
 // and then the machine's other work moves the figure more than the program can.
 constexpr int64_t kCostJudgedFrom = 500000;
+// Under AddressSanitizer or ThreadSanitizer every step costs several times its own and freed
+// memory is held back in quarantine: the timings and the memory are reported, not judged.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kTimingsJudged = false;
+#else
+constexpr bool kTimingsJudged = true;
+#endif
 // The broker stays away, and the disk full, for this many readings at least.
 constexpr int64_t kFaultReadings = 200;
 
@@ -542,15 +549,20 @@ void SoakRun::Report() {
       << Change(descriptors_[0], descriptors_[1]);
   EXPECT_EQ(first.process.threads, last.process.threads)
       << Change(threads_[0], threads_[1]);
-  EXPECT_LE(growth, 0.05) << "memory beyond the chart's points";
-  if (schedule_.Readings() >= kCostJudgedFrom) {
-    EXPECT_LE(costRatio, 1.2) << "the cycle's own cost";
+  if (!kTimingsJudged) {
+    std::printf("soak: under a sanitizer the memory, the cycle's cost and the window's answer "
+                "are reported, not judged\n");
   } else {
-    std::printf("soak: the cycle's cost is judged from %" PRId64
-                " readings on; a tenth of this run is too short for a steady figure\n",
-                kCostJudgedFrom);
+    EXPECT_LE(growth, 0.05) << "memory beyond the chart's points";
+    EXPECT_LE(worstDelayMs_, kMostTimerDelayMs) << "the window answers";
+    if (schedule_.Readings() >= kCostJudgedFrom) {
+      EXPECT_LE(costRatio, 1.2) << "the cycle's own cost";
+    } else {
+      std::printf("soak: the cycle's cost is judged from %" PRId64
+                  " readings on; a tenth of this run is too short for a steady figure\n",
+                  kCostJudgedFrom);
+    }
   }
-  EXPECT_LE(worstDelayMs_, kMostTimerDelayMs) << "the window answers";
   // Each full disk told once, and nothing else gone wrong.
   EXPECT_EQ(ErrorsShown(), diskFulls_) << dialogs_.Texts("error").join('|').toStdString();
   if (!diskSkipped_.empty()) std::printf("soak: skipped the full disk: %s\n", diskSkipped_.c_str());
