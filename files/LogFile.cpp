@@ -68,15 +68,6 @@ LogFileError InUseError(const std::string& name) {
                           "choose another log with Saving as.");
 }
 
-// Whether the name still leads to the file open on `fd`: another program may have put a new
-// file there between the open and the lock.
-bool StillAtName(int fd, const std::string& name) {
-  struct stat atName;
-  struct stat opened;
-  return ::lstat(name.c_str(), &atName) == 0 && ::fstat(fd, &opened) == 0 &&
-         atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
-}
-
 }  // namespace
 
 DefaultLogStart TLogFile::StartDefault() {
@@ -97,7 +88,7 @@ DefaultLogStart TLogFile::StartDefault() {
       start.ours = false;
       return start;
     }
-    if (StillAtName(fd.Get(), name) || attempt == 3) {
+    if (NameLeadsTo(name, fd.Get()) || attempt == 3) {
       lock_ = std::move(claim);
       break;
     }

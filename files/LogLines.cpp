@@ -9,20 +9,6 @@
 
 #include "files/PosixFile.h"
 
-namespace {
-
-int ReadSomeAt(int fd, char* buffer, std::size_t size, off_t at, std::size_t& got) {
-  ssize_t count;
-  do {
-    count = ::pread(fd, buffer, size, at);
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) return errno;
-  got = static_cast<std::size_t>(count);
-  return 0;
-}
-
-}  // namespace
-
 LogLines::LogLines(int fd, off_t at, std::uint64_t fileSize, const ReplayProgress& progress)
     : fd_(fd), at_(at), fileSize_(fileSize), progress_(progress), buffer_(new char[kCapacity]) {}
 

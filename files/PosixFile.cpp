@@ -100,6 +100,23 @@ int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
   return 0;
 }
 
+int ReadSomeAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got) {
+  ssize_t count;
+  do {
+    count = ::pread(fd, buffer, size, offset);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return errno;
+  got = static_cast<std::size_t>(count);
+  return 0;
+}
+
+bool NameLeadsTo(const std::string& path, int fd) {
+  struct stat atName;
+  struct stat opened;
+  return ::lstat(path.c_str(), &atName) == 0 && ::fstat(fd, &opened) == 0 &&
+         atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
+}
+
 int SyncFd(int fd) {
   int result;
   do {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Owns a descriptor. Dropping it closes unchecked, which only happens on paths that are
@@ -53,6 +54,12 @@ int WriteAll(int fd, std::string_view bytes);
 
 // One read of up to `size` bytes; `got` is 0 at the end of the file.
 int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got);
+// The same at `offset`, leaving the descriptor's own offset as it is (pread).
+int ReadSomeAt(int fd, char* buffer, std::size_t size, off_t offset, std::size_t& got);
+
+// Whether the name `path` still leads to the file open on `fd` (not through a symbolic link):
+// another program may have put a new file there since it was opened.
+bool NameLeadsTo(const std::string& path, int fd);
 
 int SyncFd(int fd);
 

@@ -50,11 +50,12 @@ std::string ReadAt(int fd, off_t offset, std::size_t size) {
   std::string bytes(size, '\0');
   std::size_t have = 0;
   while (have < size) {
-    const ssize_t got = ::pread(fd, bytes.data() + have, size - have, offset + static_cast<off_t>(have));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {};
+    std::size_t got = 0;
+    if (ReadSomeAt(fd, bytes.data() + have, size - have, offset + static_cast<off_t>(have), got) != 0) {
+      return {};
+    }
     if (got == 0) break;
-    have += static_cast<std::size_t>(got);
+    have += got;
   }
   bytes.resize(have);
   return bytes;
@@ -159,13 +160,6 @@ std::string KeptRunName(const std::string& logName, DateTime end, int attempt) {
 
 namespace {
 
-bool SameFile(int fd, const std::string& name) {
-  struct stat atName;
-  struct stat opened;
-  return ::lstat(name.c_str(), &atName) == 0 && ::fstat(fd, &opened) == 0 &&
-         atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
-}
-
 // Gives the log open on `fd` the kept name as a second name, which costs the same for a run of a
 // month as for a minute and leaves its bytes and times as they are. False, with nothing left
 // behind, where the file system has no such names or the log's name no longer leads to `fd`.
@@ -175,7 +169,7 @@ bool LinkAsKept(int fd, const std::string& logName, const std::string& kept, int
     error = errno;
     return false;
   }
-  if (SameFile(fd, kept)) return true;
+  if (NameLeadsTo(kept, fd)) return true;
   ::unlink(kept.c_str());  // another file was put at the log's name meanwhile
   return false;
 }

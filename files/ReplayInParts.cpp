@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/PosixFile.h"
+
 namespace {
 
 // Below this many bytes of records the thread is not worth starting.
@@ -44,17 +46,13 @@ std::optional<std::uint64_t> FirstLineStart(int fd, std::uint64_t from, std::uin
   for (std::uint64_t at = from - 1; at < to - 1;) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, to - 1 - at));
-    const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(at));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = errno;
-      return std::nullopt;
-    }
-    if (got == 0) return std::nullopt;
-    if (const void* lf = std::memchr(buffer, '\n', static_cast<std::size_t>(got))) {
+    std::size_t got = 0;
+    error = ReadSomeAt(fd, buffer, want, static_cast<off_t>(at), got);
+    if (error != 0 || got == 0) return std::nullopt;
+    if (const void* lf = std::memchr(buffer, '\n', got)) {
       return at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - buffer) + 1;
     }
-    at += static_cast<std::uint64_t>(got);
+    at += got;
   }
   return std::nullopt;
 }

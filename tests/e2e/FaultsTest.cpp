@@ -20,6 +20,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/LogText.h"
 #include "tests/support/LoggerFixture.h"
+#include "tests/support/SentReplyLine.h"
 #include "ui/ColorBox.h"
 #include "ui/RS_23.h"
 
@@ -105,27 +106,8 @@ std::vector<std::string> SentReplies(const std::string& verboseLog) {
     if (end == std::string::npos) end = verboseLog.size();
     const std::string line = verboseLog.substr(start, end - start);
     start = end + 1;
-    if (line.rfind("tx \"", 0) != 0 || line.back() != '"') continue;
     std::string bytes;
-    for (std::size_t i = 4; i + 1 < line.size(); ++i) {
-      if (line[i] != '\\') {
-        bytes += line[i];
-        continue;
-      }
-      const char code = line[++i];
-      if (code == 'r') {
-        bytes += '\r';
-      } else if (code == 'n') {
-        bytes += '\n';
-      } else if (code == 't') {
-        bytes += '\t';
-      } else if (code == 'x') {
-        bytes += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
-        i += 2;
-      } else {
-        bytes += code;  // \" and backslash
-      }
-    }
+    if (!DecodeSentLine(line, bytes)) continue;
     replies.push_back(bytes);
   }
   return replies;

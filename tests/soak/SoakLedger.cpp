@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tests/soak/FileTail.h"
+#include "tests/support/SentReplyLine.h"
 
 namespace {
 
@@ -12,34 +13,6 @@ namespace {
 // restart holds back.
 constexpr std::size_t kRecentReadings = std::size_t{1} << 18;
 constexpr std::size_t kFailuresSaid = 20;
-
-// The bytes of a "tx" line of metersim --verbose: "tx \"+0021.5\\r\"".
-bool DecodeSent(std::string_view line, std::string& bytes) {
-  if (line.size() < 5 || line.substr(0, 4) != "tx \"" || line.back() != '"') return false;
-  bytes.clear();
-  for (std::size_t i = 4; i + 1 < line.size(); ++i) {
-    if (line[i] != '\\') {
-      bytes += line[i];
-      continue;
-    }
-    const char code = line[++i];
-    if (code == 'r') {
-      bytes += '\r';
-    } else if (code == 'n') {
-      bytes += '\n';
-    } else if (code == 't') {
-      bytes += '\t';
-    } else if (code == 'x' && i + 2 < line.size()) {
-      int value = 0;
-      std::from_chars(line.data() + i + 1, line.data() + i + 3, value, 16);
-      bytes += static_cast<char>(value);
-      i += 2;
-    } else {
-      bytes += code;
-    }
-  }
-  return true;
-}
 
 bool IsClockTime(std::string_view text) {
   if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
@@ -91,7 +64,7 @@ void SoakLedger::SkipReplies() {
   std::string_view line;
   std::string bytes;
   int64_t count = 0;
-  for (; sent.Peek(line); sent.Pop()) count += DecodeSent(line, bytes) ? 1 : 0;
+  for (; sent.Peek(line); sent.Pop()) count += DecodeSentLine(line, bytes) ? 1 : 0;
   std::lock_guard guard(inboxMutex_);
   skipInbox_ += count;
 }
@@ -170,7 +143,7 @@ void SoakLedger::Advance(bool final) {
 bool SoakLedger::NextReply(std::string& reply) {
   std::string_view line;
   while (replies_->Peek(line)) {
-    if (DecodeSent(line, reply)) return true;
+    if (DecodeSentLine(line, reply)) return true;
     replies_->Pop();  // what the simulator received, its start, its silences
   }
   return false;
