@@ -26,3 +26,8 @@ inline std::string WithoutExtension(const std::string& path) {
   }
   return path.substr(0, dot);
 }
+
+// The events file beside a log: "qez1.events.txt" for "qez1.txt".
+inline std::string EventsFileNameFor(const std::string& logName) {
+  return WithoutExtension(logName) + ".events.txt";
+}

@@ -8,10 +8,6 @@
 #include "files/PosixFile.h"
 #include "notify/AlarmEventText.h"
 
-std::string EventsFileNameFor(const std::string& logName) {
-  return WithoutExtension(logName) + ".events.txt";
-}
-
 std::string AppendEvent(const std::string& path, const AlarmEvent& event) {
   UniqueFd fd;
   // Never through a symbolic link, as the log: a link there would carry the lines out of the

@@ -4,10 +4,9 @@
 
 #include <string>
 
+#include "files/FileNames.h"
 #include "notify/AlarmEvents.h"
 
-// "qez1.events.txt" for "qez1.txt": the log's name without its extension, then ".events.txt".
-std::string EventsFileNameFor(const std::string& logName);
 
 // Appends the event's line to `path`, making the file if it is not there. Only a regular file
 // is written: a symbolic link, a named pipe or a device there is refused, never followed or
