@@ -7,5 +7,6 @@
 
 // Appends `line`, which ends in '\n', to the current log's events file, making the file if it
 // is not there. Only a regular file is written, never through a symbolic link. Returns an
-// empty string on success, else what failed, worded for the user.
+// empty string on success, else what failed, worded for the user: writing the line, or
+// sealing it (the line is then written, and sealed by the next flush that can).
 std::string AppendEventsLine(const std::string& line);

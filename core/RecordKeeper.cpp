@@ -2,6 +2,7 @@
 #include "core/RecordKeeper.h"
 
 #include "core/CycleMailbox.h"
+#include "core/LogSeal.h"
 #include "core/LoggerState.h"
 #include "files/LogFile.h"
 
@@ -13,7 +14,9 @@ void RecordKeeper::Tell(Failure kind, const std::string& message) {
 void RecordKeeper::WritePending() {
   while (!pending_.empty()) {
     const LogRecord& next = pending_.front();
-    LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
+    const std::string line =
+        LogFile.WriteRecord(static_cast<uint32_t>(next.count), next.time, next.reading);
+    SealLogLines(LoggerState.LogFileName, line);
     pending_.pop_front();
   }
 }
@@ -33,6 +36,8 @@ void RecordKeeper::Open() {
     try {
       LogFile.Create();
       open_ = true;
+      // The old seal went with the old file: the new one is sealed from its first record.
+      BeginLogSeal(LoggerState.LogFileName);
       Tell(Failure::Recreated, "The log " + LoggerState.LogFileName +
                                    " had disappeared; it was created anew and the recording "
                                    "goes on in it.");
@@ -65,10 +70,22 @@ void RecordKeeper::Close() {
     Tell(Failure::Close, error.what());
     return;
   }
+  // The seal in the same cycle, once the records are on disk; it never holds the log up.
+  const std::string sealFailure = FlushLogSeal();
+  if (!sealFailure.empty()) {
+    Tell(Failure::Seal, sealFailure);
+  } else if (told_.count(Failure::Seal) && !LogSealBehind()) {
+    told_.erase(Failure::Seal);
+    mailbox_.Post(CycleEvent::Notice("The seal beside the log " + LoggerState.LogFileName +
+                                     " can be written again; every record is sealed now."));
+  }
   if (!pending_.empty()) return;
   // Everything is on disk: a later failure of any kind is news again.
   const bool recovered = told_.count(Failure::Open) + told_.count(Failure::Write) > 0;
-  told_.clear();
+  told_.erase(Failure::Open);
+  told_.erase(Failure::Recreated);
+  told_.erase(Failure::Write);
+  told_.erase(Failure::Close);
   if (recovered) {
     mailbox_.Post(
         CycleEvent::Notice("The log " + LoggerState.LogFileName +
@@ -88,6 +105,7 @@ std::string RecordKeeper::LastTry() {
     }
     WritePending();
     LogFile.Close();
+    (void)FlushLogSeal();
   } catch (const LogFileError& error) {
     try {
       LogFile.Close();

@@ -39,7 +39,7 @@ class RecordKeeper {
   std::string LastTry();
 
  private:
-  enum class Failure { Open, Recreated, Write, Close };
+  enum class Failure { Open, Recreated, Write, Close, Seal };
   void Tell(Failure kind, const std::string& message);
   // Writes the records held back, in order, each leaving the queue once it is in the log.
   // Throws LogFileError at the first that cannot be written.

@@ -142,14 +142,16 @@ void TLogFile::ClaimOpened(int fd, const std::string& name) {
   lock_ = std::move(claim);
 }
 
-void TLogFile::WriteHeader(DateTime now) {
+std::string TLogFile::WriteHeader(DateTime now) {
   const std::lock_guard lock(mutex_);
   const std::string name = bound_;
   UniqueFd fd;
   Check(OpenRegularFd(name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW, 0, fd), "open the log", name);
   ClaimOpened(fd.Get(), name);
-  AppendWhole(fd.Get(), HeaderLines(now), name);
+  const std::string header = HeaderLines(now);
+  AppendWhole(fd.Get(), header, name);
   SyncAndClose(fd, name);
+  return header;
 }
 
 void TLogFile::Open() {
@@ -175,13 +177,16 @@ void TLogFile::OpenCurrent(int flags, std::string_view action, FileRole role) {
   name_ = name;
 }
 
-void TLogFile::WriteRecord(uint32_t sampleCount, DateTime time, std::string_view reading) {
+std::string TLogFile::WriteRecord(uint32_t sampleCount, DateTime time,
+                                  std::string_view reading) {
   const std::lock_guard lock(mutex_);
   if (!fd_.IsOpen()) {
     throw LogFileError(LogFileError::Kind::Other,
                        "Cannot write to the log " + bound_ + ": it is not open.");
   }
-  AppendWhole(fd_.Get(), RecordLine(sampleCount, time, reading), name_);
+  std::string line = RecordLine(sampleCount, time, reading);
+  AppendWhole(fd_.Get(), line, name_);
+  return line;
 }
 
 void TLogFile::CheckReplaceable(const std::string& name) const {

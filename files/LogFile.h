@@ -29,6 +29,9 @@ struct DefaultLogStart {
   // Why the previous run's readings could not be kept; the log was then left as it was, so
   // that nothing is lost, and this run's records follow them. Empty when nothing failed.
   std::string notKept;
+  // Why the previous run's seal and events file could not take its kept name; empty when
+  // nothing failed.
+  std::string sealNotKept;
 };
 
 // The one handle of the log, bound to the name of the current log. The window's thread and the
@@ -58,16 +61,17 @@ class TLogFile {
   void Release();
 
   // Appends the header line, with the short date of `now`, and the empty line to the bound
-  // log, which must still exist; synced and closed before returning.
-  void WriteHeader(DateTime now);
+  // log, which must still exist; synced and closed before returning. Returns the bytes written.
+  std::string WriteHeader(DateTime now);
 
   // The acquisition cycle: Open (or Create), WriteRecord, Close.
   // Opens the bound log for appending; fails with NotFound when the file has gone.
   void Open();
   // Opens the bound log for appending, creating it when it has gone. Never empties it.
   void Create();
-  // Appends "<count>\t<long time>\t<reading>\r\n" in one write, whole or not at all.
-  void WriteRecord(uint32_t sampleCount, DateTime time, std::string_view reading);
+  // Appends "<count>\t<long time>\t<reading>\r\n" in one write, whole or not at all, and
+  // returns it.
+  std::string WriteRecord(uint32_t sampleCount, DateTime time, std::string_view reading);
   // Syncs the log to disk and closes it; nothing to do when it is not open.
   void Close();
   bool IsOpen() const;

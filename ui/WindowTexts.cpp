@@ -51,7 +51,10 @@ void TForm1::TellHowTheLogStarted(const DefaultLogStart& log) {
     dialogs_.Message(this, QStringLiteral("Logger"),
                      QStringLiteral("The readings of the previous run were kept as %1. %2 starts "
                                     "empty for this run.")
-                         .arg(QString::fromLocal8Bit(log.keptAs), name));
+                             .arg(QString::fromLocal8Bit(log.keptAs), name) +
+                         (log.sealNotKept.empty()
+                              ? QString()
+                              : QStringLiteral(" ") + QString::fromLocal8Bit(log.sealNotKept)));
   } else if (!log.notKept.empty()) {
     dialogs_.Error(this, QString::fromLocal8Bit(log.notKept) +
                              QStringLiteral(" %1 was left as it was, with the previous run's "
