@@ -27,6 +27,7 @@
 #include "bench/Figures.h"
 #include "bench/LogGenerator.h"
 #include "bench/PublishFigures.h"
+#include "bench/SealFigures.h"
 #include "chart/ChartExport.h"
 #include "chart/ChartNavigation.h"
 #include "chart/CsvExportJob.h"
@@ -662,6 +663,9 @@ int main(int argc, char** argv) {
   if (wanted("identify")) IdentifyFigures(work);
   if (wanted("cycle")) CycleFigure(work);
   if (wanted("export")) ExportFigures(work);
+  if (wanted("verify")) {
+    for (const Figure& figure : SealFigures()) Keep(figure);
+  }
   if (wanted("publish")) {
     for (const Figure& figure : PublishFigures(work)) Keep(figure);
   }

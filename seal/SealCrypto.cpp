@@ -1,6 +1,10 @@
 // libsodium's hashes and signatures as the seal uses them.
 #include "seal/SealCrypto.h"
 
+#include <openssl/evp.h>
+
+#include <new>
+
 bool SealCryptoReady() {
   static const bool ready = sodium_init() >= 0;
   return ready;
@@ -39,16 +43,34 @@ bool SignatureHolds(const SealPublicKey& key, std::string_view message,
                                      message.size(), key.data()) == 0;
 }
 
-StreamHash::StreamHash() { crypto_generichash_init(&state_, nullptr, 0, 32); }
+StreamHash::StreamHash() : context_(EVP_MD_CTX_new()) {
+  if (!context_ || EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) throw std::bad_alloc();
+}
+
+StreamHash::~StreamHash() { EVP_MD_CTX_free(context_); }
+
+StreamHash::StreamHash(const StreamHash& other) : context_(EVP_MD_CTX_new()) {
+  if (!context_ || EVP_MD_CTX_copy_ex(context_, other.context_) != 1) throw std::bad_alloc();
+}
+
+StreamHash& StreamHash::operator=(const StreamHash& other) {
+  if (this != &other && EVP_MD_CTX_copy_ex(context_, other.context_) != 1) throw std::bad_alloc();
+  return *this;
+}
 
 void StreamHash::Add(std::string_view bytes) {
-  crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(bytes.data()),
-                            bytes.size());
+  EVP_DigestUpdate(context_, bytes.data(), bytes.size());
 }
 
 SealHash StreamHash::Digest() const {
-  crypto_generichash_state copy = state_;
-  SealHash out;
-  crypto_generichash_final(&copy, out.data(), out.size());
+  EVP_MD_CTX* copy = EVP_MD_CTX_new();
+  SealHash out{};
+  unsigned int size = 0;
+  if (!copy || EVP_MD_CTX_copy_ex(copy, context_) != 1 ||
+      EVP_DigestFinal_ex(copy, out.data(), &size) != 1) {
+    EVP_MD_CTX_free(copy);
+    throw std::bad_alloc();
+  }
+  EVP_MD_CTX_free(copy);
   return out;
 }

@@ -1,6 +1,8 @@
-// The few cryptographic steps the seal takes, all libsodium's: BLAKE2b-256 hashes with a
-// word naming their purpose in front, so that no hash made for one purpose passes for another,
-// and Ed25519 keys and signatures.
+// The few cryptographic steps the seal takes, all done by well-kept libraries: libsodium's
+// BLAKE2b-256 hashes with a word naming their purpose in front (so that no hash made for one
+// purpose passes for another) and Ed25519 keys and signatures, and OpenSSL's SHA-256 for the
+// long streams of a log's bytes, where the processor's own SHA instructions make it several
+// times faster.
 #pragma once
 
 #include <sodium.h>
@@ -34,14 +36,17 @@ SealSignature SignMessage(const SealKeyPair& pair, std::string_view message);
 bool SignatureHolds(const SealPublicKey& key, std::string_view message,
                     const SealSignature& signature);
 
-// Streams bytes into a BLAKE2b-256 hash; Digest() gives the hash of what came so far and lets
+// Streams bytes into a SHA-256 hash; Digest() gives the hash of what came so far and lets
 // more come after.
 class StreamHash {
  public:
   StreamHash();
+  ~StreamHash();
+  StreamHash(const StreamHash& other);
+  StreamHash& operator=(const StreamHash& other);
   void Add(std::string_view bytes);
   SealHash Digest() const;
 
  private:
-  crypto_generichash_state state_;
+  struct evp_md_ctx_st* context_;
 };

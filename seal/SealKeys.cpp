@@ -54,6 +54,7 @@ struct SealKeys::State {
   SealDayEntry day;
   std::vector<SealPublicKey> epochKeys;  // the current day's, in order
   std::vector<std::pair<SealPublicKey, SealSignature>> certificates;  // every day's
+  bool certificatesOnDisk = false;  // as read, or written once since made
 
   ~State() {
     sodium_memzero(epochSeed.data(), epochSeed.size());
@@ -222,12 +223,6 @@ bool SealKeys::Read() {
   const int error = ReadRegularFile(path, 1 << 20, bytes);
   if (error == ENOENT) return false;
   if (error != 0) Fail("read the sealing keys", path, error);
-  std::string certificates;
-  const std::string certificatesPath = dir_ + "/certificates";
-  const int certificatesError = ReadRegularFile(certificatesPath, 1 << 24, certificates);
-  if (certificatesError == ENOENT) return false;
-  if (certificatesError != 0) Fail("read the sealing keys", certificatesPath, certificatesError);
-
   auto s = std::make_unique<State>();
   if (bytes.substr(0, kStateMagic.size()) != kStateMagic) return false;
   SealByteReader in(std::string_view(bytes).substr(kStateMagic.size()));
@@ -248,25 +243,30 @@ bool SealKeys::Read() {
   for (uint32_t i = 0; i < s->terms.epochsPerDay; ++i) s->epochKeys.push_back(in.TakeBytes<32>());
   if (!in.AtEnd()) return false;
 
-  if (certificates.substr(0, kCertificatesMagic.size()) != kCertificatesMagic) return false;
-  SealByteReader cin(std::string_view(certificates).substr(kCertificatesMagic.size()));
-  for (uint32_t day = 0; day < s->terms.days; ++day) {
-    const SealPublicKey key = cin.TakeBytes<32>();
-    s->certificates.emplace_back(key, cin.TakeBytes<64>());
-  }
-  if (!cin.AtEnd()) return false;
   if (s->epoch / s->terms.epochsPerDay != s->day.day) return false;
+  if (state_ && state_->root == s->root && state_->certificatesOnDisk) {
+    s->certificates = std::move(state_->certificates);  // the same keys: read once is enough
+  } else {
+    std::string certificates;
+    const std::string certificatesPath = dir_ + "/certificates";
+    const int certificatesError = ReadRegularFile(certificatesPath, 1 << 24, certificates);
+    if (certificatesError == ENOENT) return false;
+    if (certificatesError != 0) Fail("read the sealing keys", certificatesPath, certificatesError);
+    if (certificates.substr(0, kCertificatesMagic.size()) != kCertificatesMagic) return false;
+    SealByteReader cin(std::string_view(certificates).substr(kCertificatesMagic.size()));
+    for (uint32_t day = 0; day < s->terms.days; ++day) {
+      const SealPublicKey key = cin.TakeBytes<32>();
+      s->certificates.emplace_back(key, cin.TakeBytes<64>());
+    }
+    if (!cin.AtEnd()) return false;
+  }
+  s->certificatesOnDisk = true;
   state_ = std::move(s);
   return true;
 }
 
-void SealKeys::Write() const {
-  const State& s = *state_;
-  std::string certificates(kCertificatesMagic);
-  for (const auto& [key, signature] : s.certificates) {
-    PutBytes(certificates, key);
-    PutBytes(certificates, signature);
-  }
+void SealKeys::Write() {
+  State& s = *state_;
   std::string bytes(kStateMagic);
   PutBytes(bytes, s.root.bytes);
   PutNumber<int64_t>(bytes, s.terms.start);
@@ -285,10 +285,15 @@ void SealKeys::Write() const {
 
   // The certificates first: a state is only ever read beside the certificates it belongs to.
   const std::string certificatesPath = dir_ + "/certificates";
-  std::string existing;
-  if (ReadRegularFile(certificatesPath, 1 << 24, existing) != 0 || existing != certificates) {
+  if (!s.certificatesOnDisk) {
+    std::string certificates(kCertificatesMagic);
+    for (const auto& [key, signature] : s.certificates) {
+      PutBytes(certificates, key);
+      PutBytes(certificates, signature);
+    }
     const ReplaceFailure failure = ReplaceRegularFile(certificatesPath, certificates, kPrivateFile);
     if (failure.error != 0) Fail("write the sealing keys to", certificatesPath, failure.error);
+    s.certificatesOnDisk = true;
   }
   const std::string path = dir_ + "/state";
   const ReplaceFailure failure = ReplaceRegularFile(path, bytes, kPrivateFile);

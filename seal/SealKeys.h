@@ -67,7 +67,7 @@ class SealKeys {
   void LoadOrMake();
   void Make();
   bool Read();
-  void Write() const;
+  void Write();
   void MoveTo(uint32_t epoch);
   void BeginDay(uint32_t day, SealHash daySeed, uint32_t epoch);
   uint32_t EpochNow() const;

@@ -32,7 +32,7 @@ void HashAt(std::string_view entries, std::vector<SealSignatureAt*> wanted) {
 
 }  // namespace
 
-SealReading ReadSeal(std::string_view bytes) {
+SealReading ReadSeal(std::string_view bytes, bool withChecks) {
   SealReading reading;
   if (bytes.size() < kSealEntriesStart || bytes.substr(0, kSealMagic.size()) != kSealMagic) {
     reading.problem = "it is not a seal";
@@ -70,7 +70,7 @@ SealReading ReadSeal(std::string_view bytes) {
     } else if (view.type == SealEntryType::LogLine || view.type == SealEntryType::EventsLine) {
       const std::optional<uint32_t> check = DecodeLineEntry(view.payload);
       fits = check.has_value();
-      if (fits) {
+      if (fits && withChecks) {
         (view.type == SealEntryType::LogLine ? reading.logChecks : reading.eventsChecks)
             .push_back(*check);
       }

@@ -36,4 +36,5 @@ struct SealReading {
   bool cutShort = false;    // the last entry was written only in part
 };
 
-SealReading ReadSeal(std::string_view bytes);
+// `withChecks`: keep every line's check sum, which only finding where a log changed needs.
+SealReading ReadSeal(std::string_view bytes, bool withChecks = true);

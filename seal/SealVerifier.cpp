@@ -4,22 +4,21 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <thread>
 
 #include "files/FileNames.h"
 #include "files/LocaleFormats.h"
 #include "files/LogFileError.h"
 #include "files/LogRecord.h"
 #include "files/PosixFile.h"
-#include "files/RegularFileBytes.h"
 #include "seal/FileWalk.h"
 #include "seal/FirstChange.h"
+#include "seal/MappedFile.h"
 #include "seal/SealCrypto.h"
 #include "seal/SealFileNames.h"
 #include "seal/SealReading.h"
 
 namespace {
-
-constexpr std::size_t kMostSealBytes = std::size_t{1} << 34;
 
 std::string WithThousands(uint64_t n) {
   std::string digits = std::to_string(n);
@@ -46,7 +45,9 @@ struct Compared {
   bool missing = false;
 };
 
-Compared Compare(const std::string& path, uint64_t offset, const std::vector<uint32_t>& sealed,
+// With no `sealed` the lines are only counted and hashed: the first pass, which is enough when
+// every signature holds.
+Compared Compare(const std::string& path, uint64_t offset, const std::vector<uint32_t>* sealed,
                  const std::vector<uint64_t>& marks,
                  const std::function<void(uint64_t, std::string_view)>& also) {
   Compared result;
@@ -55,7 +56,7 @@ Compared Compare(const std::string& path, uint64_t offset, const std::vector<uin
   if (result.error == ENOENT) {
     result.error = 0;
     result.missing = true;
-    if (!sealed.empty()) result.firstDiffers = 0;
+    if (sealed && !sealed->empty()) result.firstDiffers = 0;
     result.walk.hashes[0] = StreamHash().Digest();
     return result;
   }
@@ -64,17 +65,18 @@ Compared Compare(const std::string& path, uint64_t offset, const std::vector<uin
       fd.Get(), offset, marks,
       [&](uint64_t index, std::string_view line) {
         if (also) also(index, line);
+        if (!sealed) return;
         if (result.firstDiffers) {
           if (result.foundThere.size() < 3) result.foundThere.push_back(LineCheck(line));
           return;
         }
-        if (index < sealed.size() && LineCheck(line) == sealed[index]) return;
-        if (index >= sealed.size()) return;  // past what the seal holds: judged by coverage
+        if (index >= sealed->size()) return;  // past what the seal holds: judged by coverage
+        if (LineCheck(line) == (*sealed)[index]) return;
         result.firstDiffers = index;
         result.foundThere.push_back(LineCheck(line));
       },
       result.walk);
-  if (!result.firstDiffers && result.walk.lines < sealed.size()) {
+  if (sealed && !result.firstDiffers && result.walk.lines < sealed->size()) {
     result.firstDiffers = result.walk.lines;  // lines the seal holds are missing at the end
   }
   return result;
@@ -179,6 +181,56 @@ std::string KeySentence(const SealCheck& check) {
          "sealed there.";
 }
 
+// Whether each signature holds, checked on two threads: a long log keeps one for every
+// epoch it lasted.
+std::vector<char> CheckSignatures(const SealReading& reading,
+                                  const std::vector<const SealSignatureAt*>& signatures,
+                                  const FileWalk& log, const FileWalk& events) {
+  std::vector<char> holds(signatures.size(), 0);
+  const auto checkFrom = [&](std::size_t first) {
+    for (std::size_t i = first; i < signatures.size(); i += 2) {
+      holds[i] = SignatureOver(reading, *signatures[i], log, events);
+    }
+  };
+  std::thread other(checkFrom, 1);
+  checkFrom(0);
+  other.join();
+  return holds;
+}
+
+// Names the first line of the log, or else of the events file, that differs from its seal.
+bool FirstChangeFound(SealCheck& check, const std::string& logPath, const std::string& eventsPath,
+                      const SealReading& reading, const Compared& log, const Compared& events) {
+  if (log.firstDiffers) {
+    const uint64_t at = *log.firstDiffers;
+    if (at < 2) {
+      Altered(check, 0, at + 1, logPath, "the header changed",
+              "altered: the header of " + logPath + " changed (line " + std::to_string(at + 1) +
+                  ").");
+      return true;
+    }
+    const std::string words =
+        ChangeWords(KindOfChange(reading.logChecks, at, log.foundThere), "record");
+    Altered(check, at - 1, at + 1, logPath, words,
+            "altered at record " + WithThousands(at - 1) + " (line " + WithThousands(at + 1) +
+                " of " + logPath + "): " + words + ". The records before it are as sealed.");
+    return true;
+  }
+  if (events.firstDiffers) {
+    const uint64_t at = *events.firstDiffers;
+    const std::string words =
+        events.missing ? "the events file removed"
+                       : ChangeWords(KindOfChange(reading.eventsChecks, at, events.foundThere),
+                                     "events line");
+    Altered(check, 0, at + 1, eventsPath, words,
+            "altered: " + words + " in " + eventsPath + " (at the " + Plural(at + 1, "line") +
+                " sealed there, counted from where the seal began; the log's records are as "
+                "sealed).");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SealCheck VerifySeal(const std::string& logPath, const std::optional<VerificationKey>& key) {
@@ -191,15 +243,15 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
     return check;
   }
 
-  std::string sealBytes;
-  if (const int error = ReadRegularFile(sealPath, kMostSealBytes, sealBytes)) {
+  MappedFile sealFile;
+  if (const int error = sealFile.Map(sealPath)) {
     check.message = error == ENOENT
                         ? "The log " + logPath + " has no seal beside it (" + sealPath + ")."
                         : std::string(MakeLogFileError("read the seal", sealPath, error).what());
     return check;
   }
-  const SealReading reading = ReadSeal(sealBytes);
-  sealBytes = std::string();
+  // The lines' check sums are read only if the second pass needs them.
+  const SealReading reading = ReadSeal(sealFile.Bytes(), /*withChecks=*/false);
   if (!reading.key) {
     check.message = "The file " + sealPath + " is no seal that can be read: " + reading.problem + ".";
     if (reading.problem != "it is not a seal") {
@@ -224,25 +276,31 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
 
   std::vector<uint64_t> logMarks{0};
   std::vector<uint64_t> eventsMarks{0};
+  std::vector<const SealSignatureAt*> signatures;
   for (const auto* list : {&reading.closes, &reading.slots}) {
     for (const SealSignatureAt& at : *list) {
       logMarks.push_back(at.coverage.logBytes);
       eventsMarks.push_back(at.coverage.eventsBytes);
+      signatures.push_back(&at);
     }
   }
+
+  // The first pass hashes and counts only: the log on a thread of its own, the events file on
+  // this one. When every signature holds, that is all a check needs.
   RecordTimes times;
-  const Compared log = Compare(logPath, 0, reading.logChecks, logMarks,
-                               [&times](uint64_t index, std::string_view line) {
-                                 times.Line(index, line);
-                               });
+  Compared log;
+  std::thread walker([&] {
+    log = Compare(logPath, 0, nullptr, logMarks,
+                  [&times](uint64_t index, std::string_view line) { times.Line(index, line); });
+  });
+  const Compared events = Compare(eventsPath, reading.key->eventsStart, nullptr, eventsMarks, {});
+  walker.join();
   if (log.error != 0 || log.missing) {
     check.message = log.missing ? "The log " + logPath + " is not there."
                                 : MakeLogFileError("read the log", logPath, log.error).what();
     check.outcome = SealCheck::Outcome::NoSeal;
     return check;
   }
-  const Compared events =
-      Compare(eventsPath, reading.key->eventsStart, reading.eventsChecks, eventsMarks, {});
   if (events.error != 0) {
     check.message = MakeLogFileError("read the events file", eventsPath, events.error).what();
     check.outcome = SealCheck::Outcome::NoSeal;
@@ -252,79 +310,80 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
   check.firstTime = times.First();
   check.lastTime = times.Last();
 
-  // The first line that differs from the seal, in the log and then in the events file.
-  if (log.firstDiffers) {
-    const uint64_t at = *log.firstDiffers;
-    const ChangeKind kind = KindOfChange(reading.logChecks, at, log.foundThere);
-    if (at < 2) {
-      Altered(check, 0, at + 1, logPath, "the header changed",
-              "altered: the header of " + logPath + " changed (line " + std::to_string(at + 1) +
-                  ").");
-    } else {
-      const std::string words = ChangeWords(kind, "record");
-      Altered(check, at - 1, at + 1, logPath, words,
-              "altered at record " + WithThousands(at - 1) + " (line " + WithThousands(at + 1) +
-                  " of " + logPath + "): " + words + ". The records before it are as sealed.");
-    }
-  } else if (events.firstDiffers) {
-    const uint64_t at = *events.firstDiffers;
-    const std::string words =
-        events.missing ? "the events file removed"
-                       : ChangeWords(KindOfChange(reading.eventsChecks, at, events.foundThere),
-                                     "events line");
-    // The line's number in the whole file, counting the lines before the seal began.
-    Altered(check, 0, at + 1, eventsPath, words,
-            "altered: " + words + " in " + eventsPath + " (the " + Plural(at + 1, "line") +
-                " sealed there, counted from where the seal began; the log's records are as "
-                "sealed).");
-  }
-  if (check.outcome == SealCheck::Outcome::Altered) {
-    check.message += " " + KeySentence(check);
-    return check;
-  }
-
-  // Every kept signature must hold; then the latest slot that holds says how far the seal goes.
+  const std::vector<char> holds = CheckSignatures(reading, signatures, log.walk, events.walk);
+  // Every kept signature must hold, in order; then the latest slot that holds says how far the
+  // seal goes.
   const SealCoverage* previous = nullptr;
-  for (const SealSignatureAt& close : reading.closes) {
+  const SealSignatureAt* broken = nullptr;
+  std::size_t index = 0;
+  for (; index < reading.closes.size(); ++index) {
+    const SealSignatureAt& close = reading.closes[index];
     const bool ordered = !previous || (close.coverage.epoch > previous->epoch &&
                                        close.coverage.logLines >= previous->logLines);
-    if (!ordered || !SignatureOver(reading, close, log.walk, events.walk)) {
-      const uint64_t from = previous ? previous->logLines : 0;
-      Altered(check, from >= 2 ? from - 1 : 0, from + 1, sealPath, "the seal's signature broken",
-              "altered: the seal's signature over lines " + WithThousands(from + 1) + " to " +
-                  WithThousands(close.coverage.logLines) + " of " + logPath +
-                  " does not hold: the seal or the records were edited. " + KeySentence(check));
-      return check;
+    if (!ordered || !holds[index]) {
+      broken = &close;
+      break;
     }
     previous = &close.coverage;
   }
   const SealCoverage* covered = nullptr;
-  for (const SealSignatureAt& slot : reading.slots) {
-    if ((!previous || slot.coverage.epoch >= previous->epoch) &&
-        SignatureOver(reading, slot, log.walk, events.walk)) {
-      covered = &slot.coverage;
-      break;
+  if (!broken) {
+    for (std::size_t i = 0; i < reading.slots.size(); ++i) {
+      const SealSignatureAt& slot = reading.slots[i];
+      if ((!previous || slot.coverage.epoch >= previous->epoch) &&
+          holds[reading.closes.size() + i]) {
+        covered = &slot.coverage;
+        break;
+      }
     }
   }
-  if (!covered) {
+
+  // A later slot that is whole, names only entries that are there, and does not hold was not
+  // cut short by a power cut: it was changed.
+  bool laterBroken = false;
+  if (covered && !reading.cutShort && &reading.slots.front().coverage != covered) {
+    laterBroken = reading.slots.front().coverage.sealBytes <= reading.entryBytes;
+  }
+  if (!covered || laterBroken) {
+    // Something does not hold: the second pass compares line by line to find the first change.
+    const SealReading lines = ReadSeal(sealFile.Bytes());
+    const Compared logLines = Compare(logPath, 0, &lines.logChecks, {}, {});
+    const Compared eventsLines =
+        Compare(eventsPath, reading.key->eventsStart, &lines.eventsChecks, {}, {});
+    if (FirstChangeFound(check, logPath, eventsPath, lines, logLines, eventsLines)) {
+      check.message += " " + KeySentence(check);
+      return check;
+    }
+    const SealCoverage* holding = covered ? covered : previous;
+    const uint64_t from = holding ? holding->logLines : 0;
+    const uint64_t record = from >= 2 ? from - 1 : 1;
+    if (broken || laterBroken) {
+      Altered(check, record, from + 1, sealPath, "the seal's signature broken",
+              "altered at record " + WithThousands(record) + ": the seal's signature over lines " +
+                  WithThousands(from + 1) + " to " +
+                  WithThousands(broken ? broken->coverage.logLines
+                                       : reading.slots.front().coverage.logLines) +
+                  " of " + logPath + " does not hold: the seal or the records were edited. " +
+                  KeySentence(check));
+      return check;
+    }
     // No latest signature holds: the seal lost its end, or its signatures were changed.
     bool cut = reading.cutShort;
     for (const SealSignatureAt& slot : reading.slots) {
       cut = cut || slot.coverage.sealBytes > reading.entryBytes;
     }
-    const uint64_t from = previous ? previous->logLines : 0;
     const std::string kind = cut ? "the seal cut short" : "the seal's signature broken";
-    Altered(check, from >= 2 ? from - 1 : 1, from + 1, sealPath, kind,
-            "altered at record " + WithThousands(from >= 2 ? from - 1 : 1) + ": " + kind +
-                " (" + sealPath + "); nothing after line " + WithThousands(from) + " of " +
-                logPath + " is vouched for. " + KeySentence(check));
+    Altered(check, record, from + 1, sealPath, kind,
+            "altered at record " + WithThousands(record) + ": " + kind + " (" + sealPath +
+                "); nothing after line " + WithThousands(from) + " of " + logPath +
+                " is vouched for. " + KeySentence(check));
     return check;
   }
-  const uint64_t sealedLines = covered ? covered->logLines : 0;
+
+  const uint64_t sealedLines = covered->logLines;
   check.sealedRecords = sealedLines > 2 ? sealedLines - 2 : 0;
   const uint64_t logLines = log.walk.lines + (log.walk.partTail ? 1 : 0);
   const uint64_t eventsLines = events.walk.lines + (events.walk.partTail ? 1 : 0);
-  const uint64_t sealedEvents = covered ? covered->eventsLines : 0;
   if (logLines > sealedLines) {
     const uint64_t after = logLines - sealedLines;
     Altered(check, check.sealedRecords + 1, sealedLines + 1, logPath, "records not sealed",
@@ -336,11 +395,13 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
                 KeySentence(check));
     return check;
   }
-  if (eventsLines > sealedEvents) {
-    Altered(check, 0, sealedEvents + 1, eventsPath, "events lines not sealed",
-            "The records are intact, but " + Plural(eventsLines - sealedEvents, "line") + " of " +
-                eventsPath + " came after the last seal: a power cut between a line and its seal, "
-                "or lines added since. " + KeySentence(check));
+  if (eventsLines > covered->eventsLines) {
+    Altered(check, 0, covered->eventsLines + 1, eventsPath, "events lines not sealed",
+            "The records are intact, but " + Plural(eventsLines - covered->eventsLines, "line") +
+                " of " + eventsPath +
+                " came after the last seal: a power cut between a line and its seal, or lines "
+                "added since. " +
+                KeySentence(check));
     return check;
   }
   check.outcome = SealCheck::Outcome::Intact;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libqcustomplot-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth locales poppler-utils desktop-file-utils dbus
-  libmosquitto-dev mosquitto mosquitto-clients openssl libsodium-dev zlib1g-dev
+  libmosquitto-dev mosquitto mosquitto-clients openssl libsodium-dev libssl-dev zlib1g-dev
 )
 # `install-deps.sh fuzz` adds clang with its libFuzzer and sanitizer runtimes, for `make fuzz`.
 case "${1:-}" in
