@@ -52,6 +52,10 @@ int MoveWithoutReplacing(const std::string& from, const std::string& to) {
 void UseSealKeys(const std::string& dir) {
   const std::lock_guard lock(sealMutex);
   sealWriter.reset();
+  sealKeys.reset();
+  beginFailure.clear();
+  failing = false;
+  if (dir.empty()) return;
   sealKeys = std::make_unique<SealKeys>(dir);
   sealWriter = std::make_unique<SealWriter>(*sealKeys);
 }

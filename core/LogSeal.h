@@ -10,7 +10,8 @@
 #include "seal/VerificationKey.h"
 
 // Where this computer's signing keys are kept (made on first use, readable by the user
-// alone). Until it is called nothing is sealed, as in tests that do not ask for it.
+// alone). Until it is called nothing is sealed, as in tests that do not ask for it; an empty
+// `dir` stops sealing.
 void UseSealKeys(const std::string& dir);
 
 // The key that checks this computer's seals, made first when there is none. Nothing, and why

@@ -27,7 +27,9 @@
 
 #include "core/AcquisitionWorker.h"
 #include "core/CurrentLog.h"
+#include "core/LogSeal.h"
 #include "core/CycleMailbox.h"
+#include "seal/SealVerifier.h"
 #include "core/IntervalFields.h"
 #include "core/LoggerState.h"
 #include "core/MeterReply.h"
@@ -540,6 +542,44 @@ TEST_F(WorkerTest, RecordsAreHeldBackWhileTheLogCannotBeOpened) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("every reading held back is in it now"), std::string::npos)
       << notices[0];
+}
+
+// --- The seal beside the log ---
+
+TEST_F(WorkerTest, EachCycleSealsItsRecordsAndASealThatCannotBeWrittenCatchesUp) {
+  UseSealKeys((std::filesystem::current_path() / "keys").string());
+  CreateDefaultLog();
+  WriteLogHeader(46367.5);
+  StartMeter("KAV-5xx", "23.4");
+  StartWorker();
+  ASSERT_TRUE(WaitForEvents(Kind::Sample, 2));
+  HoldAndWait();
+  EXPECT_EQ(VerifySeal(kDefaultLogName, std::nullopt).outcome, SealCheck::Outcome::Intact)
+      << "sealed in the cycle that wrote the records";
+
+  // The seal goes away: the log goes on, the seal's entries wait, and it is told once.
+  ASSERT_EQ(std::rename("qez1.seal", "away.seal"), 0);
+  std::size_t from = events.size();
+  worker->Resume();
+  ASSERT_TRUE(WaitForEvents(Kind::Sample, 3, from));
+  HoldAndWait();
+  const std::vector<std::string> problems = Messages(Kind::Problem);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("qez1.seal"), std::string::npos) << problems[0];
+
+  ASSERT_EQ(std::rename("away.seal", "qez1.seal"), 0);
+  from = events.size();
+  worker->Resume();
+  ASSERT_TRUE(WaitForEvents(Kind::Sample, 2, from));
+  ASSERT_TRUE(StopsPromptly());
+  Drain();
+  const std::vector<std::string> notices = Messages(Kind::Notice);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("every record is sealed now"), std::string::npos) << notices[0];
+  const SealCheck check = VerifySeal(kDefaultLogName, std::nullopt);
+  EXPECT_EQ(check.outcome, SealCheck::Outcome::Intact) << check.message;
+  EXPECT_EQ(check.records, static_cast<uint64_t>(LoggerState.SampleCount));
+  UseSealKeys("");
 }
 
 }  // namespace
