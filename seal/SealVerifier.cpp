@@ -267,6 +267,12 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
                     KeyText(reading.key->root) + ", not " + KeyText(*key) + ".";
     return check;
   }
+  if (!reading.problem.empty()) {
+    Altered(check, 0, 0, sealPath, "the seal edited",
+            "altered: the seal " + sealPath + " was edited (" + reading.problem + "). " +
+                KeySentence(check));
+    return check;
+  }
   if (!KeysHold(reading)) {
     Altered(check, 0, 0, sealPath, "the seal's keys changed",
             "altered: the keys in the seal " + sealPath + " are not the ones the key signed. " +
