@@ -2,6 +2,7 @@
 #include "core/RecordKeeper.h"
 
 #include "core/CycleMailbox.h"
+#include "core/EventsLine.h"
 #include "core/LogSeal.h"
 #include "core/LoggerState.h"
 #include "files/LogFile.h"
@@ -70,6 +71,8 @@ void RecordKeeper::Close() {
     Tell(Failure::Close, error.what());
     return;
   }
+  // Events held back by a full disk go in as soon as the records do.
+  (void)CatchUpEventsLines();
   // The seal in the same cycle, once the records are on disk; it never holds the log up.
   const std::string sealFailure = FlushLogSeal();
   if (!sealFailure.empty()) {
@@ -105,6 +108,7 @@ std::string RecordKeeper::LastTry() {
     }
     WritePending();
     LogFile.Close();
+    (void)CatchUpEventsLines();
     (void)FlushLogSeal();
   } catch (const LogFileError& error) {
     try {

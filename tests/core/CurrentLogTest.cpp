@@ -13,6 +13,7 @@
 #include "seal/SealFileNames.h"
 #include "seal/SealVerifier.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WholeFile.h"
 
 namespace {
 
@@ -98,6 +99,22 @@ TEST_F(CurrentLogTest, TheSealAndEventsGoWithSavingAsAndWithAKeptRun) {
   // The new run has a new seal of its own.
   EXPECT_EQ(VerifySeal("qez1.txt", std::nullopt).outcome, SealCheck::Outcome::Intact);
   UseSealKeys("");
+}
+
+// An events line that cannot be written is held back, not lost: the lines go in, in order,
+// once the file can be written again.
+TEST_F(CurrentLogTest, EventsLinesThatCannotBeWrittenAreHeldBackInOrder) {
+  CreateDefaultLog();
+  std::filesystem::create_directory("qez1.events.txt");
+  EXPECT_NE(AppendEventsLine("2026-12-11 11:07:12\tHOLD\n").find("qez1.events.txt"),
+            std::string::npos);
+  EXPECT_NE(AppendEventsLine("2026-12-11 11:08:12\tRESUME\n"), "");
+  EXPECT_EQ(EventsLinesHeldBack(), 2u);
+  std::filesystem::remove("qez1.events.txt");
+  EXPECT_EQ(CatchUpEventsLines(), "");
+  EXPECT_EQ(EventsLinesHeldBack(), 0u);
+  EXPECT_EQ(ReadFile("qez1.events.txt"),
+            "2026-12-11 11:07:12\tHOLD\n2026-12-11 11:08:12\tRESUME\n");
 }
 
 }  // namespace
