@@ -2,10 +2,12 @@
 #include "app/Startup.h"
 
 #include <QFile>
+#include <QTimer>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/LogSeal.h"
 #include "files/LogFile.h"
 #include "ui/RS_23.h"
 
@@ -28,6 +30,11 @@ std::string LogToOpen(const std::string& named, const TForm1& form) {
 std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock,
                                     const std::optional<std::string>& log) {
   auto form = std::make_unique<TForm1>(dialogs, clock);
+  // The sealing keys move on with time even while nothing is sealed, so that an epoch's secret
+  // is gone soon after the epoch.
+  auto* keysOnTime = new QTimer(form.get());
+  QObject::connect(keysOnTime, &QTimer::timeout, [] { AdvanceSealKeys(); });
+  keysOnTime->start(60 * 1000);
   form->LoadSettings();
   form->show();
   // A log that cannot be read after all is said in a box, as the menu's Open says it, over

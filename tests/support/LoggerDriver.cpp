@@ -18,6 +18,7 @@
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "core/Clock.h"
+#include "core/LogSeal.h"
 #include "core/LoggerState.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> log;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "open=", 5) == 0) log = argv[i] + 5;
+    // The program seals with the user's keys; a test gives a folder of its own.
+    if (std::strncmp(argv[i], "seal=", 5) == 0) UseSealKeys(argv[i] + 5);
   }
   const auto form = StartLogger(dialogs, clock, log);
   const EndingSignals ending([&form] { form->EndBySignal(); });
