@@ -7,11 +7,15 @@
 #include "notify/EventsWriter.h"
 
 AuditTrail::AuditTrail(Clock& clock, EventsWriter& events, std::string user, std::string version)
-    : clock_(clock), events_(events), user_(std::move(user)), version_(std::move(version)) {}
+    : clock_(clock),
+      events_(events),
+      user_(std::move(user)),
+      version_(std::move(version)),
+      startedAt_(clock.Now()) {}
 
 void AuditTrail::ProgramStarted() {
   started_ = true;
-  events_.Write(ProgramStartLine(clock_.Now(), user_, version_));
+  events_.Write(ProgramStartLine(startedAt_, user_, version_));
 }
 
 void AuditTrail::ProgramEnded(ProgramEnding how) {

@@ -16,11 +16,15 @@ class EventsWriter;
 
 class AuditTrail {
  public:
-  // `user` is named in every line (LoginName), `version` in the start and the end.
+  // `user` is named in every line (LoginName), `version` in the start and the end. Made as
+  // the program starts: its start is stamped with this moment.
   AuditTrail(Clock& clock, EventsWriter& events, std::string user, std::string version);
 
   const std::string& User() const { return user_; }
 
+  // Written once start-up is through (the settings loaded, a log named on the command line
+  // opened), so that it goes beside the log the run is on; stamped with the time the trail was
+  // made, before any box start-up showed waited for the user.
   void ProgramStarted();
   // Written once, and only after ProgramStarted: a run that told no start (a copy that cannot
   // record in its folder) tells no end either, so that a start without an end still means a
@@ -45,6 +49,7 @@ class AuditTrail {
   EventsWriter& events_;
   std::string user_;
   std::string version_;
+  DateTime startedAt_;
   std::optional<MeasuringSettings> taken_;
   bool started_ = false;
   bool ended_ = false;

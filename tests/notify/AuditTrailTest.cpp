@@ -217,12 +217,13 @@ TEST(AuditTrailRules, AnEndOnlyAfterAStartAndOnceAndReadingsOnlyWhileMeasuring) 
   trail.ReadingTaken(changed, kAt);
   EXPECT_FALSE(std::filesystem::exists("qez1.events.txt")) << "no start told, nothing measured";
 
+  clock.AdvanceSeconds(1);  // start-up's boxes answered: the start is when the trail was made
   trail.ProgramStarted();
   trail.MeasuringStarted(Design());
   trail.ReadingTaken(Design(), kAt + 2.0 / 86400);
   trail.ReadingTaken(changed, kAt + 4.0 / 86400);
   trail.ReadingTaken(changed, kAt + 6.0 / 86400);
-  clock.AdvanceSeconds(10);
+  clock.AdvanceSeconds(9);
   trail.ProgramEnded(ProgramEnding::Signal);
   trail.ProgramEnded(ProgramEnding::Closed);
   EXPECT_EQ(ReadFile("qez1.events.txt"),
