@@ -20,7 +20,8 @@ class EventsWriter;
 
 class AlarmWatch : public QObject, public AlarmListener {
  public:
-  // Each event's line goes to the events file through `events`, which outlives the watch.
+  // Each event's line goes to the events file through `events`, which must outlive every call
+  // to the watch.
   AlarmWatch(Clock& clock, std::unique_ptr<DesktopNotifier> notifier, EventsWriter& events,
              QObject* parent = nullptr);
   ~AlarmWatch() override;
