@@ -4,6 +4,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "notify/EventsTime.h"
+
 namespace {
 
 std::string Formatted(DateTime time, const char* format) {
@@ -14,7 +16,6 @@ std::string Formatted(DateTime time, const char* format) {
 }
 
 std::string ClockTime(DateTime time) { return Formatted(time, "%H:%M:%S"); }
-std::string FullTime(DateTime time) { return Formatted(time, "%Y-%m-%d %H:%M:%S"); }
 // In the events file's details, where a blank separates the pairs.
 std::string DetailTime(DateTime time) { return Formatted(time, "%Y-%m-%dT%H:%M:%S"); }
 
@@ -54,7 +55,7 @@ std::string NotificationSummary(const AlarmEvent& event) {
 std::string NotificationBody(const AlarmEvent& event) {
   const std::string reading = ReadingText(event.reading);
   const std::string threshold = std::to_string(event.threshold);
-  const std::string at = FullTime(event.time);
+  const std::string at = EventsTime(event.time);
   switch (event.kind) {
     case AlarmEvent::Kind::AlarmHigh:
       return "The temperature " + reading + " has reached the high alarm threshold " + threshold +
@@ -65,13 +66,13 @@ std::string NotificationBody(const AlarmEvent& event) {
     case AlarmEvent::Kind::AlarmClear:
       return "The temperature " + reading + " is back inside the alarm thresholds at " + at + ".";
     case AlarmEvent::Kind::MeterSilent:
-      return "The meter has not answered since " + FullTime(event.since) +
+      return "The meter has not answered since " + EventsTime(event.since) +
              ": no readings are being recorded. Check its cable and power.";
     case AlarmEvent::Kind::MeterGone:
-      return "The meter's port " + event.port + " has been gone since " + FullTime(event.since) +
+      return "The meter's port " + event.port + " has been gone since " + EventsTime(event.since) +
              ": no readings are being recorded. Reconnect the meter; the logger takes it up again.";
     case AlarmEvent::Kind::MeterBack:
-      return "The meter answers again at " + at + ", silent since " + FullTime(event.since) +
+      return "The meter answers again at " + at + ", silent since " + EventsTime(event.since) +
              ". Readings are being recorded.";
   }
   return {};
@@ -109,5 +110,5 @@ std::string EventsFileLine(const AlarmEvent& event) {
       details = "since=" + DetailTime(event.since);
       break;
   }
-  return FullTime(event.time) + "\t" + kind + "\t" + details + "\n";
+  return EventsTime(event.time) + "\t" + kind + "\t" + details + "\n";
 }

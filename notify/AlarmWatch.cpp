@@ -2,12 +2,11 @@
 #include "notify/AlarmWatch.h"
 
 #include <QString>
-#include <cstdio>
 
 #include "core/Clock.h"
 #include "notify/AlarmEventText.h"
 #include "notify/DesktopNotifier.h"
-#include "notify/EventsFile.h"
+#include "notify/EventsWriter.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ constexpr int kSilenceCheckMs = 5000;
 }  // namespace
 
 AlarmWatch::AlarmWatch(Clock& clock, std::unique_ptr<DesktopNotifier> notifier,
-                       std::function<std::string()> logName, QObject* parent)
-    : QObject(parent), clock_(clock), notifier_(std::move(notifier)), logName_(std::move(logName)) {
+                       EventsWriter& events, QObject* parent)
+    : QObject(parent), clock_(clock), notifier_(std::move(notifier)), events_(events) {
   silenceTimer_.setInterval(kSilenceCheckMs);
   connect(&silenceTimer_, &QTimer::timeout, this, [this] { CheckSilence(); });
 }
@@ -70,11 +69,7 @@ void AlarmWatch::KeepTicking() {
 }
 
 void AlarmWatch::Send(const AlarmEvent& event) {
-  const std::string failure = AppendEvent(EventsFileNameFor(logName_()), event);
-  if (!failure.empty() && failure != toldFailure_) {
-    std::fprintf(stderr, "templogger: %s\n", failure.c_str());
-  }
-  toldFailure_ = failure;
+  events_.Write(EventsFileLine(event));
   if (options_.notifications && notifier_) {
     const bool urgent =
         event.kind != AlarmEvent::Kind::AlarmClear && event.kind != AlarmEvent::Kind::MeterBack;

@@ -16,12 +16,14 @@
 
 class Clock;
 class DesktopNotifier;
+class EventsWriter;
 
 class AlarmWatch : public QObject, public AlarmListener {
  public:
-  // `logName` gives the current log's name, beside which the events file is kept.
-  AlarmWatch(Clock& clock, std::unique_ptr<DesktopNotifier> notifier,
-             std::function<std::string()> logName, QObject* parent = nullptr);
+  // Each event's line goes to the events file through `events`, which must outlive every call
+  // to the watch.
+  AlarmWatch(Clock& clock, std::unique_ptr<DesktopNotifier> notifier, EventsWriter& events,
+             QObject* parent = nullptr);
   ~AlarmWatch() override;
 
   void SetOptions(const AlarmOptions& options);
@@ -49,13 +51,11 @@ class AlarmWatch : public QObject, public AlarmListener {
 
   Clock& clock_;
   std::unique_ptr<DesktopNotifier> notifier_;
-  std::function<std::string()> logName_;
+  EventsWriter& events_;
   std::function<void(bool)> alarmChange_;
   AlarmOptions options_;
   AlarmEventDecider decider_;
   QTimer silenceTimer_;
-  // The last failure to write the events file, told once until writing works again.
-  std::string toldFailure_;
   // While held, a silence is not told; it is once measuring goes on and the meter still does
   // not answer.
   bool held_ = false;

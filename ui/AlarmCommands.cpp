@@ -3,8 +3,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "core/LoggerState.h"
-#include "files/LogFile.h"
 #include "notify/AlarmWatch.h"
 #include "notify/DesktopNotifier.h"
 #include "publish/PublishOptions.h"
@@ -14,14 +12,7 @@
 #include "ui/UserDialogs.h"
 
 void TForm1::CreateAlarmNotices() {
-  alarmWatch_ = new AlarmWatch(
-      clock_, std::make_unique<DesktopNotifier>(),
-      [] {
-        // Beside the log; a log that could not be made leaves its default name.
-        return LoggerState.LogFileName.empty() ? std::string(kDefaultLogName)
-                                               : LoggerState.LogFileName;
-      },
-      this);
+  alarmWatch_ = new AlarmWatch(clock_, std::make_unique<DesktopNotifier>(), *eventsWriter_, this);
   alarmSound_ = new AlarmSound([this] { dialogs_.Beep(); }, this);
   alarmWatch_->OnAlarmChange([this](bool on) {
     alarmSound_->AlarmChanged(on);

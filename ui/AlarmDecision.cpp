@@ -23,3 +23,5 @@ AlarmVerdict AlarmDecision::Decide(double value) {
   if (verdict.level == AlarmLevel::Low) verdict.threshold = low_.Value();
   return verdict;
 }
+
+bool AlarmDecision::On() const { return alarmOn_->isChecked(); }

@@ -30,6 +30,11 @@ class AlarmDecision {
   // with its last valid value.
   AlarmVerdict Decide(double value);
 
+  // What the next decision goes by, read without telling of a bad text.
+  bool On() const;
+  int32_t High() const { return high_.Kept(); }
+  int32_t Low() const { return low_.Kept(); }
+
  private:
   QCheckBox* alarmOn_;
   AlarmThreshold high_;

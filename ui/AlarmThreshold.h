@@ -30,6 +30,8 @@ class AlarmThreshold {
 
   // The field's value, or its last good value while its text is not a whole number.
   int32_t Value();
+  // What Value() would give now, without telling of a bad text.
+  int32_t Kept() const { return lastGood_.Value(); }
 
  private:
   // Keeps the value of a good text; typed values count even when no sample read them.

@@ -12,6 +12,7 @@
 #include "core/LoggerState.h"
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
+#include "notify/AuditTrail.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
 #include "ui/UserDialogs.h"
@@ -49,6 +50,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   RememberWindowPlace(*this);
+  audit_->ProgramEnded(endBySignal_ ? ProgramEnding::Signal : ProgramEnding::Closed);
   event->accept();
 }
 
@@ -136,6 +138,7 @@ bool TForm1::KeepHeldBackReadings(bool mayAsk) {
 }
 
 void TForm1::SaveHeldBackReadingsAs(const std::string& name) {
+  const std::string from = LoggerState.LogFileName;
   try {
     SaveLogAs(name);
   } catch (const LogFileError& error) {
@@ -150,5 +153,6 @@ void TForm1::SaveHeldBackReadingsAs(const std::string& name) {
     }
     MakeCurrentLog(name);
   }
+  audit_->SavedAs(from, name);
   ShowLogInCaption();
 }

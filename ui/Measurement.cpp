@@ -6,6 +6,7 @@
 #include "core/SerialLink.h"
 #include "files/LocaleFormats.h"
 #include "notify/AlarmWatch.h"
+#include "notify/AuditTrail.h"
 #include "ui/AlarmDecision.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
@@ -70,6 +71,7 @@ void TForm1::StartMeasuring() {
   meterPort_ = LoggerState.PortName;
   meterModel_ = LoggerState.ModelName;
   session_.StartMeasuring();
+  audit_->MeasuringStarted(SettingsInForce());
   if (publishing_) publishing_->MeasuringStarted(meterPort_, meterModel_);
   ShowState();
   Plik1->setEnabled(false);
@@ -85,6 +87,7 @@ void TForm1::StartMeasuring() {
 
 void TForm1::HoldMeasuring() {
   session_.Hold();
+  audit_->Held();
   presenter_->ShowHeld(true);
   alarmWatch_->MeasuringHeld(true);
   if (publishing_) publishing_->MeasuringHeld(true);
@@ -95,6 +98,7 @@ void TForm1::HoldMeasuring() {
 void TForm1::ResumeMeasuring() {
   Plik1->setEnabled(false);
   session_.Resume();
+  audit_->Resumed();
   presenter_->ShowHeld(false);
   alarmWatch_->MeasuringHeld(false);
   if (publishing_) publishing_->MeasuringHeld(false);
@@ -129,6 +133,9 @@ void TForm1::ApplyCycleEvent(const CycleEvent& event) {
                      [&] { presenter_->UpdateTimeWindow(event.time, session_.MeasureStart()); });
       break;
     case CycleEvent::Kind::Sample:
+      // Before the sample is handed out: a threshold changed is written before the alarm it
+      // raises.
+      audit_->ReadingTaken(SettingsInForce(), event.time);
       HandOut(SampleOf(event));
       lastReading_ = event.time;
       if (!title_.noReplySince.isEmpty()) {

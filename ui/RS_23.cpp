@@ -12,6 +12,8 @@
 #include "core/Clock.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
+#include "notify/AuditTrail.h"
+#include "notify/EventsWriter.h"
 #include "ui/AlarmDecision.h"
 #include "ui/ChartMenu.h"
 #include "ui/ChartTakesRoom.h"
@@ -57,6 +59,7 @@ void TForm1::ApplyDesign() {
       SampleFields{Edit3, Label6, CheckBox1, CheckBox2, Edit10}, *chart_);
   alarmDecision_ = std::make_unique<AlarmDecision>(
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
+  CreateAuditTrail();
   CreateAlarmNotices();
   CreateStatusLine();
   recentLogs_ = new RecentLogsMenu(
@@ -135,6 +138,7 @@ void TForm1::FormCreate(QObject* /*sender*/) {
     ReportError(error);
   }
   previousRunKeptAs_ = log.keptAs;
+  logIsOurs_ = log.ours;
   title_.log = TitleParts::Log::Started;
   title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();

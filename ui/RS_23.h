@@ -22,15 +22,18 @@ class AcquisitionWorker;
 class AlarmDecision;
 class AlarmSound;
 class AlarmWatch;
+class AuditTrail;
 class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
+class EventsWriter;
 class StatusLine;
 class PublishingLink;
 class RecentLogsMenu;
 struct PublishOptions;
 struct PublishSettings;
 struct DefaultLogStart;
+struct MeasuringSettings;
 class Clock;
 class QCPGraph;
 class QFileDialog;
@@ -70,6 +73,12 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // Where the alarm and the meter's silence go: the events file and the desktop.
   AlarmWatch& Alarms() { return *alarmWatch_; }
   AlarmSound& Sound() { return *alarmSound_; }
+  // Who changed what and when, in the events file beside the log.
+  AuditTrail& Audit() { return *audit_; }
+  // The program has started with this window: its start goes in the events file, and its end
+  // will, however it ends but a crash. A copy that cannot record in its folder (another copy's
+  // log is there) writes neither into that copy's file.
+  void RecordProgramStart();
   QAction* OptionsItem() { return optionsItem_; }
   QAction* AcknowledgeItem() { return acknowledgeItem_; }
   // The line under the chart that says what the window is doing.
@@ -150,6 +159,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void ApplyDesign();
   // The captions and titles in English, in place of the design's Polish ones.
   void SetEnglishTexts();
+  // The events file's writer and the audit trail, before anything that writes a line.
+  void CreateAuditTrail();
   // The alarm's notifications and sound, and the Options menu after Help that sets them.
   void CreateAlarmNotices();
   // The status line under the chart, refreshed every second.
@@ -171,6 +182,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void SetChartFromTitle(const std::string& date);
   // A cycle without a reply, or the meter gone: the reading shown is no longer live.
   void NoteNoReply();
+  // What measuring goes by now, as the alarm, the worker and the chart read it at a reading.
+  MeasuringSettings SettingsInForce() const;
 
   // The connection button's states.
   void StartMeasuring();
@@ -197,12 +210,18 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   std::unique_ptr<ThresholdFollower> thresholdFollower_;  // the chart's lines, the alarm's fields
   std::unique_ptr<TSamplePresenter> presenter_;
   std::unique_ptr<AlarmDecision> alarmDecision_;
+  // Used by the alarm's watch and the audit trail, which the window tells nothing once it is
+  // being destroyed.
+  std::unique_ptr<EventsWriter> eventsWriter_;
+  std::unique_ptr<AuditTrail> audit_;
+  // False when another copy of the logger holds the default log in this folder.
+  bool logIsOurs_ = true;
   AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
   AlarmSound* alarmSound_ = nullptr;
   QAction* optionsItem_ = nullptr;
   QAction* acknowledgeItem_ = nullptr;
   RecentLogsMenu* recentLogs_ = nullptr;  // owned by the window
-  ChartMenu* chartMenu_ = nullptr;  // owned by the chart's plot, as the two below
+  ChartMenu* chartMenu_ = nullptr;        // owned by the chart's plot, as the two below
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
   StatusLine* statusLine_ = nullptr;  // owned by the window's status bar

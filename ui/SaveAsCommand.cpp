@@ -3,6 +3,8 @@
 #include <QFileDialog>
 
 #include "core/CurrentLog.h"
+#include "core/LoggerState.h"
+#include "notify/AuditTrail.h"
 #include "ui/RS_23.h"
 #include "ui/RecentLogsMenu.h"
 #include "ui/UserDialogs.h"
@@ -11,7 +13,9 @@ void TForm1::Zapisz1Click(QObject* /*sender*/) {
   const QString name = dialogs_.ChooseFile(*SaveDialog1);
   if (name.isEmpty()) return;
   const std::string path = QFile::encodeName(name).toStdString();
+  const std::string from = LoggerState.LogFileName;
   SaveLogAs(path);
+  audit_->SavedAs(from, path);
   recentLogs_->Remember(path);
   ShowLogInCaption();
 }

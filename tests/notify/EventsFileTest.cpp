@@ -1,5 +1,6 @@
 // The events file on disk: its name beside the log, lines appended after what is there, a
-// failure worded for the user instead of thrown, and only a regular file ever written.
+// failure worded for the user instead of thrown and told once, and only a regular file ever
+// written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -7,8 +8,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
-#include "notify/EventsFile.h"
+#include "core/EventsLine.h"
+#include "files/FileNames.h"
+#include "files/LogFile.h"
+#include "notify/AlarmEventText.h"
+#include "notify/EventsWriter.h"
 #include "tests/support/LocalDate.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeFile.h"
@@ -34,16 +40,19 @@ AlarmEvent High(DateTime time, double reading) {
   return event;
 }
 
+// The alarm's lines go where every events line goes: beside the current log, after what the
+// file holds, the log itself untouched.
 TEST(EventsFileAppend, EachEventALineAfterWhatIsThere) {
   TempWorkDir dir;
   WriteFile("qez1.events.txt", "2026-12-12 23:00:00\tMETER-BACK\tsince=2026-12-12T22:58:00\n");
   WriteFile("qez1.txt", "the log's bytes\r\n");
+  LogFile.Bind("qez1.txt");
   const DateTime t = LocalDateTime(2026, 12, 13, 2, 30, 0);
   AlarmEvent clear = High(t + 60.0 / 86400.0, 24.5);
   clear.kind = AlarmEvent::Kind::AlarmClear;
   clear.cleared = AlarmLevel::High;
-  EXPECT_EQ(AppendEvent("qez1.events.txt", High(t, 25.5)), "");
-  EXPECT_EQ(AppendEvent("qez1.events.txt", clear), "");
+  EXPECT_EQ(AppendEventsLine(EventsFileLine(High(t, 25.5))), "");
+  EXPECT_EQ(AppendEventsLine(EventsFileLine(clear)), "");
   EXPECT_EQ(ReadFile(dir.File("qez1.events.txt")),
             "2026-12-12 23:00:00\tMETER-BACK\tsince=2026-12-12T22:58:00\n"
             "2026-12-13 02:30:00\tALARM-HIGH\treading=25.5 threshold=25\n"
@@ -53,9 +62,38 @@ TEST(EventsFileAppend, EachEventALineAfterWhatIsThere) {
 
 TEST(EventsFileAppend, AFailureIsWordedNotThrown) {
   TempWorkDir dir;
-  EXPECT_EQ(AppendEvent("no such folder/qez1.events.txt", High(46367.5, 30.0)),
-            "Cannot write the alarm event to no such folder/qez1.events.txt: its folder was not "
-            "found.");
+  LogFile.Bind("no such folder/qez1.txt");
+  EXPECT_EQ(AppendEventsLine(EventsFileLine(High(46367.5, 30.0))),
+            "Cannot write the event to no such folder/qez1.events.txt: its folder was not found.");
+}
+
+// A file that cannot be written is told once, not at every line, and again once it has been
+// written in between or fails another way; each line says whether it was written.
+TEST(EventsFileAppend, AFailureIsToldOnceUntilWritingWorksAgain) {
+  TempWorkDir dir;
+  std::vector<std::string> told;
+  EventsWriter writer([&](const std::string& failure) { told.push_back(failure); });
+  const std::string line = EventsFileLine(High(46367.5, 30.0));
+  const std::string noFolder =
+      "Cannot write the event to gone/qez1.events.txt: its folder was not found.";
+
+  LogFile.Bind("gone/qez1.txt");
+  EXPECT_FALSE(writer.Write(line));
+  EXPECT_FALSE(writer.Write(line));
+  EXPECT_EQ(told, std::vector<std::string>{noFolder});
+
+  std::filesystem::create_directory("qez1.events.txt");  // fails another way
+  LogFile.Bind("qez1.txt");
+  EXPECT_FALSE(writer.Write(line));
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], "Cannot write the event to qez1.events.txt: it is a folder, not a file.");
+
+  std::filesystem::remove("qez1.events.txt");
+  EXPECT_TRUE(writer.Write(line));
+  LogFile.Bind("gone/qez1.txt");
+  EXPECT_FALSE(writer.Write(line));
+  EXPECT_EQ(told.size(), 3u) << "told again after a line was written";
+  EXPECT_EQ(ReadFile("qez1.events.txt"), line);
 }
 
 // The events file is not a way out of the log's folder: a symbolic link there (to a file in
@@ -80,10 +118,10 @@ TEST_P(EventsFileNotAFile, IsRefusedAndLeftAsItWas) {
   ASSERT_EQ(mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0);
   std::filesystem::current_path("logs");
   ASSERT_TRUE(GetParam().make());
+  LogFile.Bind("qez1.txt");
 
-  EXPECT_EQ(
-      AppendEvent("qez1.events.txt", High(46367.5, 30.0)),
-      std::string("Cannot write the alarm event to qez1.events.txt: ") + GetParam().reason + ".");
+  EXPECT_EQ(AppendEventsLine(EventsFileLine(High(46367.5, 30.0))),
+            std::string("Cannot write the event to qez1.events.txt: ") + GetParam().reason + ".");
   struct stat status;
   ASSERT_EQ(lstat("qez1.events.txt", &status), 0);
   EXPECT_EQ(status.st_mode & S_IFMT, GetParam().type);

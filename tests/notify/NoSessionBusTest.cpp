@@ -30,14 +30,16 @@ class WithoutSessionBus : public LoggerFixture {
     form->Edit5->setText(QStringLiteral("22"));
   }
 
-  // The events file's lines, each without its date and time.
+  // The events file's alarm and meter lines, each without its date and time; the audit
+  // trail's (the hold) are passed over, as a script picks its lines by their kind.
   static std::vector<std::string> Events() {
     std::vector<std::string> events;
     const std::string text = ReadFile("qez1.events.txt");
     std::size_t from = 0;
     for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
       const std::string line = text.substr(from, end - from);
-      events.push_back(line.substr(line.find('\t') + 1));
+      const std::string event = line.substr(line.find('\t') + 1);
+      if (event.rfind("ALARM-", 0) == 0 || event.rfind("METER-", 0) == 0) events.push_back(event);
     }
     return events;
   }

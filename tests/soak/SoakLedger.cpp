@@ -207,8 +207,8 @@ void SoakLedger::ExpectAlarm(std::string_view reading) {
     alarms_.push_back({"ALARM-LOW", text + " threshold=" + std::to_string(inForce_.low)});
   } else {
     // A clear names the threshold that had been reached, when it was.
-    alarms_.push_back({"ALARM-CLEAR", text + (level_ == 1 ? " high=" : " low=") +
-                                          std::to_string(reached_)});
+    alarms_.push_back(
+        {"ALARM-CLEAR", text + (level_ == 1 ? " high=" : " low=") + std::to_string(reached_)});
   }
   level_ = level;
   reached_ = level == 1 ? inForce_.high : level == 2 ? inForce_.low : 0;
@@ -227,6 +227,12 @@ void SoakLedger::CheckEvents(bool final) {
     const std::string_view kind = line.substr(tab1 + 1, tab2 - tab1 - 1);
     const std::string_view details = line.substr(tab2 + 1);
     const bool alarm = kind.substr(0, 6) == "ALARM-";
+    if (!alarm && kind.substr(0, 6) != "METER-") {
+      // The audit trail's (the thresholds the soak turns, the program's start): the soak
+      // checks the alarm's and the meter's, as a script that reads the file filters by kind.
+      events_->Pop();
+      continue;
+    }
     std::deque<Expected>& expected = alarm ? alarms_ : meter_;
     if (expected.empty()) {
       // An alarm line may be ahead of the log's records it comes from (a full disk holds them
