@@ -42,5 +42,7 @@ std::unique_ptr<TForm1> StartLogger(UserDialogs& dialogs, Clock& clock,
   if (log) {
     form->Guarded([&] { form->OpenLog(QFile::decodeName(LogToOpen(*log, *form).c_str())); });
   }
+  // Beside the log the run is on, once any log named at start is open.
+  form->RecordProgramStart();
   return form;
 }

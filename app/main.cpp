@@ -68,7 +68,6 @@ int main(int argc, char** argv) {
   });
   unattendedDialogs.SetAttended(!line.connect);
   const auto form = StartLogger(unattendedDialogs, clock, line.log);
-  form->RecordProgramStart();
   // Every reading also to an MQTT broker, when one is named here or in the options.
   form->KeepCommandLineBroker(line.Broker());
   if (broker.settings) form->StartPublishing(std::move(*broker.settings));

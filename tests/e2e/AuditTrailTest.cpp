@@ -69,7 +69,6 @@ class AuditTrailWindow : public LoggerFixture {
 TEST_F(AuditTrailWindow, EachChangeTakenWhileMeasuringIsALineNamingTheUser) {
   AddMeter({"--temp", "21.5"});
   StartWindow();
-  form->RecordProgramStart();
   form->Edit5->setText(QStringLiteral("20"));  // at rest: measuring starts with it
   ASSERT_TRUE(ConnectAndMeasure());
   ASSERT_TRUE(AwaitSamples(2));

@@ -91,7 +91,7 @@ TEST(SealedRun, ARecordedLogIsIntactAndEveryKindOfChangeIsFound) {
        3, "a record removed"},
       {"a record inserted",
        [&](std::string& l, std::string&, std::string&) {
-         lines([](auto& v) { v.insert(v.begin() + 3, v[3]); })(l);
+         lines([](auto& v) { v.insert(v.begin() + 3, "99" + v[3].substr(1)); })(l);
        },
        2, "a record inserted"},
       {"two records swapped",
