@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -34,27 +35,40 @@ int AppendTo(const std::string& path, const std::string& line) {
   return error;
 }
 
-// Writes the lines held back, in order, each sealed as it goes; what failed, or empty.
-std::string WriteHeldBack() {
-  while (!heldBack.empty()) {
-    const HeldLine& next = heldBack.front();
-    const std::string path = EventsFileNameFor(next.log);
-    if (const int error = AppendTo(path, next.line)) {
-      return MakeLogFileError("write the event to", path, error, FileRole::New).what() +
-             std::string(" The events are kept and written as soon as it can be.");
+// Writes the lines held back, in order for each file, each sealed as it goes. A file that
+// cannot be written keeps its lines and holds up no other file's. Returns what failed for
+// `path`, or for the first file that failed when `path` is empty; empty when nothing did.
+std::string WriteHeldBack(const std::string& path = {}) {
+  std::map<std::string, std::string> failed;  // by file
+  for (auto next = heldBack.begin(); next != heldBack.end();) {
+    const std::string file = EventsFileNameFor(next->log);
+    if (failed.count(file)) {
+      ++next;
+      continue;
     }
-    SealEventsLines(next.log, next.line);
-    heldBack.pop_front();
+    if (const int error = AppendTo(file, next->line)) {
+      failed[file] = MakeLogFileError("write the event to", file, error, FileRole::New).what() +
+                     std::string(" The events are kept and written as soon as it can be.");
+      if (path.empty() && failed.size() == 1) failed[std::string()] = failed[file];
+      ++next;
+      continue;
+    }
+    SealEventsLines(next->log, next->line);
+    next = heldBack.erase(next);
   }
-  return {};
+  const auto told = failed.find(path);
+  return told == failed.end() ? std::string() : told->second;
 }
 
 }  // namespace
 
 std::string AppendEventsLine(const std::string& line) {
   const std::lock_guard lock(eventsMutex);
-  heldBack.push_back({LogFile.Bound(), line});
-  if (std::string failure = WriteHeldBack(); !failure.empty()) return failure;
+  const std::string log = LogFile.Bound();
+  heldBack.push_back({log, line});
+  if (std::string failure = WriteHeldBack(EventsFileNameFor(log)); !failure.empty()) {
+    return failure;
+  }
   // Sealed at once: an events line is rare, and its seal must not wait for a cycle that may
   // not come (the program is at rest, or ending).
   return FlushLogSeal();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -155,8 +156,16 @@ TEST(TwoCopies, TheSecondInTheSameFolderLeavesTheLogAlone) {
   ASSERT_EQ(log.rfind("VELMO - Temperature saving:  ", 0), 0u) << "the header is still there";
   EXPECT_GE(WholeRecords(log), 4);
   EXPECT_EQ(log.find("+0030.2"), std::string::npos);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
-      << "nothing kept, nothing added";
+  // The first's log and its events file (its start), nothing kept, nothing added.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"qez1.events.txt", "qez1.txt"}));
+  EXPECT_EQ(ReadFile(dir.File("qez1.events.txt")).find("PROGRAM-START"),
+            ReadFile(dir.File("qez1.events.txt")).rfind("PROGRAM-START"))
+      << "the second wrote no start of its own there";
 }
 
 // Whether the terminal at `path` is in exclusive use, as an ended logger must not leave it.

@@ -64,18 +64,21 @@ TEST(EventsFileAppend, AFailureIsWordedNotThrown) {
   TempWorkDir dir;
   LogFile.Bind("no such folder/qez1.txt");
   EXPECT_EQ(AppendEventsLine(EventsFileLine(High(46367.5, 30.0))),
-            "Cannot write the event to no such folder/qez1.events.txt: its folder was not found.");
+            "Cannot write the event to no such folder/qez1.events.txt: its folder was not found. "
+            "The events are kept and written as soon as it can be.");
 }
 
 // A file that cannot be written is told once, not at every line, and again once it has been
-// written in between or fails another way; each line says whether it was written.
+// written in between or fails another way; each line says whether it was written. Its lines
+// wait for it, in order, and hold up no other file's.
 TEST(EventsFileAppend, AFailureIsToldOnceUntilWritingWorksAgain) {
   TempWorkDir dir;
   std::vector<std::string> told;
   EventsWriter writer([&](const std::string& failure) { told.push_back(failure); });
   const std::string line = EventsFileLine(High(46367.5, 30.0));
+  const std::string kept = " The events are kept and written as soon as it can be.";
   const std::string noFolder =
-      "Cannot write the event to gone/qez1.events.txt: its folder was not found.";
+      "Cannot write the event to gone/qez1.events.txt: its folder was not found." + kept;
 
   LogFile.Bind("gone/qez1.txt");
   EXPECT_FALSE(writer.Write(line));
@@ -86,14 +89,16 @@ TEST(EventsFileAppend, AFailureIsToldOnceUntilWritingWorksAgain) {
   LogFile.Bind("qez1.txt");
   EXPECT_FALSE(writer.Write(line));
   ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[1], "Cannot write the event to qez1.events.txt: it is a folder, not a file.");
+  EXPECT_EQ(told[1],
+            "Cannot write the event to qez1.events.txt: it is a folder, not a file." + kept);
 
   std::filesystem::remove("qez1.events.txt");
   EXPECT_TRUE(writer.Write(line));
   LogFile.Bind("gone/qez1.txt");
   EXPECT_FALSE(writer.Write(line));
   EXPECT_EQ(told.size(), 3u) << "told again after a line was written";
-  EXPECT_EQ(ReadFile("qez1.events.txt"), line);
+  EXPECT_EQ(ReadFile("qez1.events.txt"), line + line) << "the line held back, then the new one";
+  EXPECT_EQ(EventsLinesHeldBack(), 3u) << "gone/'s lines wait for their folder";
 }
 
 // The events file is not a way out of the log's folder: a symbolic link there (to a file in
@@ -121,7 +126,8 @@ TEST_P(EventsFileNotAFile, IsRefusedAndLeftAsItWas) {
   LogFile.Bind("qez1.txt");
 
   EXPECT_EQ(AppendEventsLine(EventsFileLine(High(46367.5, 30.0))),
-            std::string("Cannot write the event to qez1.events.txt: ") + GetParam().reason + ".");
+            std::string("Cannot write the event to qez1.events.txt: ") + GetParam().reason +
+                ". The events are kept and written as soon as it can be.");
   struct stat status;
   ASSERT_EQ(lstat("qez1.events.txt", &status), 0);
   EXPECT_EQ(status.st_mode & S_IFMT, GetParam().type);

@@ -616,8 +616,10 @@ TEST_F(ChartMenuTest, WhatStandsAtTheNameBefore) {
                                        "file. Choose a folder you may write to and that has "
                                        "room, or another name.")
                             .arg(QString::fromStdString(dir.File("folder.csv")))});
-  EXPECT_EQ(Names(dir.File(".")), (std::vector<std::string>{"elsewhere", "folder.csv", "kept.csv",
-                                                            "link.csv", "qez1.txt"}));
+  // The program's start is the one line in the events file; no temporary file is left.
+  EXPECT_EQ(Names(dir.File(".")),
+            (std::vector<std::string>{"elsewhere", "folder.csv", "kept.csv", "link.csv",
+                                      "qez1.events.txt", "qez1.txt"}));
 }
 
 }  // namespace
