@@ -9,6 +9,7 @@
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "app/UnattendedStart.h"
+#include "app/VerifyCommand.h"
 #include "core/Clock.h"
 #include "publish/PublishOptions.h"
 #include "ui/ProgramVersion.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   // Our own options first: what only prints, or refuses, needs no display.
   CommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
   if (line.exitStatus) return *line.exitStatus;
+  // A check of a log's seal reads that log alone: no display, no keys, no folder.
+  if (line.verify) return VerifyLog(*line.verify, line.keyFile, stdout, stderr);
   // Before anything is read or written: the log and the settings are named relative to it.
   if (line.workdir) {
     if (const auto status = EnterWorkDir(*line.workdir, stderr)) return *status;
