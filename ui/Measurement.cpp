@@ -10,6 +10,7 @@
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/UserDialogs.h"
 
 namespace {
@@ -70,6 +71,8 @@ void TForm1::StartMeasuring() {
   meterPort_ = LoggerState.PortName;
   meterModel_ = LoggerState.ModelName;
   session_.StartMeasuring();
+  // The log now is this run's own: nothing is said of a seal checked before.
+  shownSeal_->Drop();
   if (publishing_) publishing_->MeasuringStarted(meterPort_, meterModel_);
   ShowState();
   Plik1->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/StatusLine.h"
 #include "ui/TextsFit.h"
 #include "ui/ThresholdFollower.h"
@@ -59,6 +60,7 @@ void TForm1::ApplyDesign() {
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAlarmNotices();
   CreateStatusLine();
+  shownSeal_ = new ShownLogSeal(this, [this] { ShowStatus(); });
   recentLogs_ = new RecentLogsMenu(
       *MainMenu1, *Otwrz1, dialogs_,
       [this](const std::string& path) { OpenLog(QFile::decodeName(path.c_str())); },

@@ -5,6 +5,7 @@
 #include "core/CurrentLog.h"
 #include "ui/RS_23.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Zapisz1Click(QObject* /*sender*/) {
@@ -13,5 +14,7 @@ void TForm1::Zapisz1Click(QObject* /*sender*/) {
   const std::string path = QFile::encodeName(name).toStdString();
   SaveLogAs(path);
   recentLogs_->Remember(path);
+  // The replayed log shown under its new name: the copy is said sealed only if it is.
+  if (replaying_) shownSeal_->Check(path);
   ShowLogInCaption();
 }
