@@ -1,6 +1,8 @@
 // Program entry: the command line, the toolkit, the main window, then the event loop.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QStandardPaths>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "app/UnattendedStart.h"
 #include "app/VerifyCommand.h"
 #include "core/Clock.h"
+#include "core/LogSeal.h"
 #include "publish/PublishOptions.h"
 #include "ui/ProgramVersion.h"
 #include "ui/RS_23.h"
@@ -61,6 +64,12 @@ int main(int argc, char** argv) {
   // Dates and times in the log follow the user's locale; numbers never do.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+
+  // Every record is sealed from the first: the keys are known before the default log starts.
+  UseSealKeys(
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                        QStringLiteral("/seal"))
+          .toStdString());
 
   SystemClock clock;
   QtUserDialogs dialogs;
