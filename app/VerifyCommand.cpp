@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "base/QuotedText.h"
 #include "seal/SealVerifier.h"
@@ -42,7 +43,15 @@ int VerifyLog(const std::string& log, const std::optional<std::string>& keyFile,
       return 2;
     }
   }
-  const SealCheck check = VerifySeal(log, key);
+  SealCheck check;
+  try {
+    check = VerifySeal(log, key);
+  } catch (const std::exception& error) {
+    // Out of memory, say: a status a script can tell from "altered", never an abort.
+    std::fprintf(err, "templogger: cannot check the log %s: %s\n", Quoted(log).c_str(),
+                 error.what());
+    return 2;
+  }
   std::string message = check.message;
   if (message.empty() || message.back() != '\n') message += '\n';
   std::fputs(message.c_str(), out);

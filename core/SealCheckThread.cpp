@@ -60,7 +60,7 @@ void SealCheckThread::Drop() {
 
 bool SealCheckThread::Checking() const {
   const std::lock_guard lock(mutex_);
-  return wanted_ != 0 && !found_;
+  return wanted_ != 0;
 }
 
 std::optional<SealFinding> SealCheckThread::Take() {

@@ -37,7 +37,8 @@ class SealCheckThread {
   void Start(const std::string& logPath);
   // No finding is handed out until the next Start.
   void Drop();
-  // Started and neither found nor dropped.
+  // Started, and its finding neither taken nor dropped: a finding that waits to be taken is
+  // still news to the window.
   bool Checking() const;
 
   // Readable once a finding waits.
