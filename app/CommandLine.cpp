@@ -68,7 +68,9 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--workdir", "a directory", [](CommandLine& l) { return &l.workdir; }},
     {"--mqtt", "a broker's address, mqtt://host:port", [](CommandLine& l) { return &l.mqtt; }},
-    {"--mqtt-cafile", "a CA certificate file", [](CommandLine& l) { return &l.mqttCaFile; }}};
+    {"--mqtt-cafile", "a CA certificate file", [](CommandLine& l) { return &l.mqttCaFile; }},
+    {"--verify", "a log to check", [](CommandLine& l) { return &l.verify; }},
+    {"--key", "a key file", [](CommandLine& l) { return &l.keyFile; }}};
 
 std::optional<ValueOption> OptionWithValue(std::string_view argument) {
   for (const ValueOption& option : kValueOptions) {
@@ -126,10 +128,30 @@ std::optional<std::string> RefusedLog(const CommandLine& line, std::string_view 
   return std::nullopt;
 }
 
+// --verify and --key take no option for their file: "--verify --key FILE" lacks the log, and
+// is said so.
+bool IsCheckOption(const ValueOption& option) {
+  return option.name == "--verify" || option.name == "--key";
+}
+bool IsLongOption(std::string_view argument) { return argument.starts_with("--"); }
+
+// What --verify cannot be given with, or nothing: a check reads one log and ends, and has no
+// use for a folder, a meter or a broker.
+std::optional<std::string> BesideVerify(const CommandLine& line) {
+  if (line.measure) return "--measure";
+  if (line.connect) return "--connect";
+  if (line.workdir) return "--workdir (give the log's path instead)";
+  if (line.mqtt) return "--mqtt";
+  if (line.mqttCaFile) return "--mqtt-cafile";
+  if (line.log) return "a log to open";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string UsageText() {
   return "Usage: templogger [OPTION]... [FILE]\n"
+         "  or:  templogger --verify LOG [--key FILE]\n"
          "Record, plot and log the readings of a temperature meter on a serial port.\n"
          "Given a FILE, a saved log, open it as File > Open does and draw its readings;\n"
          "that copy then measures nothing.\n"
@@ -153,6 +175,15 @@ std::string UsageText() {
          "      --mqtt-cafile FILE  trust the broker's certificate when FILE's CA signed\n"
          "                     it, instead of the system's CAs; for an mqtts:// broker\n"
          "                     only: with mqtt:// it is refused, not taken as TLS\n"
+         "      --verify LOG   check the saved log LOG, its header and its events file\n"
+         "                     against the seal written beside it (LOG's name with\n"
+         "                     .seal), print what was found and exit: 0 intact,\n"
+         "                     1 altered, 2 no seal, or a key that does not fit; it\n"
+         "                     needs no display and changes nothing\n"
+         "      --key FILE     with --verify: check the seal against the verification\n"
+         "                     key in FILE, exported from Options > Options... and\n"
+         "                     kept away from the computer that wrote the log; without\n"
+         "                     it any change is found, but not who sealed the log\n"
          "An option that cannot be used (an address, a CA file that cannot be read) is\n"
          "refused in one line, with the exit status 2, before anything is touched.\n"
          "The toolkit's own options, such as -platform NAME or -style NAME, are passed\n"
@@ -174,7 +205,8 @@ std::string UsageText() {
          "                     silent for over a minute, and its answering again\n"
          "The window's place and size, the alarm's options, the recent logs\n"
          "(recent.conf) and the MQTT options (mqtt.conf, readable by its owner only)\n"
-         "are kept in ~/.config/templogger/.\n"
+         "are kept in ~/.config/templogger/. The keys that seal the logs are kept in\n"
+         "~/.local/share/templogger/seal/, readable by their owner only.\n"
          "\n"
          "See also: man templogger\n";
 }
@@ -204,7 +236,7 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
       std::string value;
       if (argument.size() > option->name.size()) {
         value = std::string(argument.substr(option->name.size() + 1));
-      } else if (i + 1 < argc) {
+      } else if (i + 1 < argc && !(IsCheckOption(*option) && IsLongOption(argv[i + 1]))) {
         value = argv[++i];
       }
       if (value.empty()) {
@@ -239,6 +271,19 @@ CommandLine ReadCommandLine(int argc, char** argv, std::FILE* out, std::FILE* er
                           QuotedArgument(logGiven) + "; the logger opens one log at a time");
       return line;
     }
+  }
+  if (line.verify) {
+    if (const auto beside = BesideVerify(line)) {
+      line.exitStatus = Refuse(
+          err, "option '--verify' checks a log and ends: it cannot be given with " + *beside);
+    }
+    return line;
+  }
+  if (line.keyFile) {
+    line.exitStatus = Refuse(err,
+                             "option '--key' is for checking a log's seal: give "
+                             "--verify LOG --key FILE");
+    return line;
   }
   if (line.log) {
     if (const auto refusal = RefusedLog(line, logGiven)) line.exitStatus = Refuse(err, *refusal);

@@ -25,6 +25,10 @@ struct CommandLine {
   std::optional<std::string> mqttCaFile;
   // A saved log to open at start, as File > Open does; made absolute at once, as the CA file.
   std::optional<std::string> log;
+  // A log to check against its seal, and the file of the key to check it with, when given:
+  // the program checks it and ends (VerifyLog), with no display and no folder of its own.
+  std::optional<std::string> verify;
+  std::optional<std::string> keyFile;
   // The program's name and the toolkit's own options, for the toolkit.
   std::vector<char*> toolkitArguments;
   // Set when the program is to end at once with this status: after --help or --version, or

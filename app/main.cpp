@@ -1,6 +1,8 @@
 // Program entry: the command line, the toolkit, the main window, then the event loop.
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
+#include <QStandardPaths>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include "app/EndingSignals.h"
 #include "app/Startup.h"
 #include "app/UnattendedStart.h"
+#include "app/VerifyCommand.h"
 #include "core/Clock.h"
+#include "core/LogSeal.h"
 #include "publish/PublishOptions.h"
 #include "ui/ProgramVersion.h"
 #include "ui/RS_23.h"
@@ -27,6 +31,8 @@ int main(int argc, char** argv) {
   // Our own options first: what only prints, or refuses, needs no display.
   CommandLine line = ReadCommandLine(argc, argv, stdout, stderr);
   if (line.exitStatus) return *line.exitStatus;
+  // A check of a log's seal reads that log alone: no display, no keys, no folder.
+  if (line.verify) return VerifyLog(*line.verify, line.keyFile, stdout, stderr);
   // Before anything is read or written: the log and the settings are named relative to it.
   if (line.workdir) {
     if (const auto status = EnterWorkDir(*line.workdir, stderr)) return *status;
@@ -58,6 +64,12 @@ int main(int argc, char** argv) {
   // Dates and times in the log follow the user's locale; numbers never do.
   std::setlocale(LC_ALL, "");
   std::setlocale(LC_NUMERIC, "C");
+
+  // Every record is sealed from the first: the keys are known before the default log starts.
+  UseSealKeys(
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                        QStringLiteral("/seal"))
+          .toStdString());
 
   SystemClock clock;
   QtUserDialogs dialogs;

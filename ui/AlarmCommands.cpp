@@ -36,7 +36,7 @@ void TForm1::OptionsClick() {
   const PublishOptions saved = LoadPublishOptions();
   // The dialog shows what is in force: a broker given on the command line in the file's place.
   const PublishOptions inForce = WithCommandLineBroker(saved, commandLineBroker_);
-  OptionsDialog dialog(alarmWatch_->Options(), inForce, commandLineBroker_, this);
+  OptionsDialog dialog(alarmWatch_->Options(), inForce, commandLineBroker_, this, &dialogs_);
   if (dialog.exec() != QDialog::Accepted) return;
   const AlarmOptions chosen = dialog.Chosen();
   if (const ConfigTrouble trouble = SaveAlarmOptions(chosen)) {

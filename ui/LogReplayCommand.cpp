@@ -14,6 +14,7 @@
 #include "files/LogReplay.h"
 #include "ui/RS_23.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
@@ -40,6 +41,9 @@ void TForm1::OpenLog(const QString& name) {
   // This run writes no log from now on: a logger started in this folder may have it.
   LogFile.Release();
   MakeCurrentLog(path);
+  // Checked beside the chart's drawing, off this thread; what a check of the log shown before
+  // would say is dropped. An altered log opens all the same: the status line says so.
+  shownSeal_->Check(path);
   recentLogs_->Remember(path);
   chart_->Clear();
   replaying_ = true;

@@ -11,6 +11,7 @@
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/UserDialogs.h"
 
 namespace {
@@ -72,6 +73,8 @@ void TForm1::StartMeasuring() {
   meterModel_ = LoggerState.ModelName;
   session_.StartMeasuring();
   audit_->MeasuringStarted(SettingsInForce());
+  // The log now is this run's own: nothing is said of a seal checked before.
+  shownSeal_->Drop();
   if (publishing_) publishing_->MeasuringStarted(meterPort_, meterModel_);
   ShowState();
   Plik1->setEnabled(false);

@@ -18,7 +18,9 @@
 
 #include "publish/MqttTopics.h"
 #include "ui/BrokerTryButton.h"
+#include "ui/SealKeyRow.h"
 #include "ui/UnbrokenAddresses.h"
+#include "ui/UserDialogs.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ void FitPlaceholder(QLineEdit* edit) {
 }  // namespace
 
 OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
-                             const CommandLineBroker& given, QWidget* parent)
+                             const CommandLineBroker& given, QWidget* parent, UserDialogs* dialogs)
     : QDialog(parent),
       notifications_(new QCheckBox(QStringLiteral("Desktop &notifications of alarms"), this)),
       sound_(new QCheckBox(QStringLiteral("&Sound while an alarm lasts"), this)),
@@ -136,13 +138,23 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
     connect(Field(field), &QLineEdit::textEdited, this,
             [this, field] { mqttForm_->setRowVisible(Problem(field), false); });
   }
+  if (dialogs == nullptr) {
+    ownDialogs_ = std::make_unique<QtUserDialogs>();
+    dialogs = ownDialogs_.get();
+  }
+  sealKey_ = new SealKeyRow(*dialogs, [this] { FitHeight(); }, this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(mqtt);
-  layout->addWidget(buttons);
+  layout->addWidget(sealKey_);
+  // What Copy and Export… did, in the room beside OK and Cancel rather than on a row of its own.
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(sealKey_->Said(), 1);
+  bottom->addWidget(buttons);
+  layout->addLayout(bottom);
   for (QLineEdit* edit : {broker_, caFile_, prefix_, user_, password_}) FitPlaceholder(edit);
 
   // Options read from the file that cannot be used (a prefix with a wildcard) are shown with

@@ -2,10 +2,12 @@
 // repeats while an alarm lasts, and after how many minutes a silent meter is told; and the MQTT
 // broker the readings are published to. OK takes the broker's options only once they can be
 // used: what is wrong is said under its field, which takes the focus, and nothing typed is lost.
-// "Try the broker" connects once with what is typed and says what came of it.
+// "Try the broker" connects once with what is typed and says what came of it. Under them, this
+// computer's verification key for the seals of its logs.
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 #include "notify/AlarmOptions.h"
@@ -19,13 +21,17 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class SealKeyRow;
+class UserDialogs;
 
 class OptionsDialog : public QDialog {
  public:
   // `publish` are the options in force; the address and CA file that `given` names came from
-  // the command line and are shown as such, not to be changed here.
+  // the command line and are shown as such, not to be changed here. `dialogs` asks where the
+  // verification key is exported to (the toolkit's dialogs when not given).
   OptionsDialog(const AlarmOptions& options, const PublishOptions& publish,
-                const CommandLineBroker& given = {}, QWidget* parent = nullptr);
+                const CommandLineBroker& given = {}, QWidget* parent = nullptr,
+                UserDialogs* dialogs = nullptr);
   ~OptionsDialog() override;
 
   // The choices as the dialog shows them now.
@@ -53,6 +59,8 @@ class OptionsDialog : public QDialog {
   QLabel* Problem(BrokerField field) const;
   // "Try the broker", and the line under the broker's field that says what came of it.
   BrokerTryButton* TryBroker() const { return tryBroker_; }
+  // The verification key, with Copy and Export….
+  SealKeyRow* SealKey() const { return sealKey_; }
 
  private:
   QCheckBox* notifications_;
@@ -71,6 +79,8 @@ class OptionsDialog : public QDialog {
   QLabel* prefixProblem_;
   QFormLayout* mqttForm_ = nullptr;
   BrokerTryButton* tryBroker_ = nullptr;
+  std::unique_ptr<UserDialogs> ownDialogs_;
+  SealKeyRow* sealKey_ = nullptr;
 
   QLineEdit* Field(BrokerField field) const;
   // Whether the broker's options `typed` can be used; if not, what is wrong is shown under its

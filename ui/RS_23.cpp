@@ -20,6 +20,7 @@
 #include "ui/MenuKeys.h"
 #include "ui/PublishingLink.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/StatusLine.h"
 #include "ui/TextsFit.h"
 #include "ui/ThresholdFollower.h"
@@ -62,6 +63,7 @@ void TForm1::ApplyDesign() {
   CreateAuditTrail();
   CreateAlarmNotices();
   CreateStatusLine();
+  shownSeal_ = new ShownLogSeal(this, [this] { ShowStatus(); });
   recentLogs_ = new RecentLogsMenu(
       *MainMenu1, *Otwrz1, dialogs_,
       [this](const std::string& path) { OpenLog(QFile::decodeName(path.c_str())); },

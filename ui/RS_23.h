@@ -27,6 +27,7 @@ class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
 class EventsWriter;
+class ShownLogSeal;
 class StatusLine;
 class PublishingLink;
 class RecentLogsMenu;
@@ -83,6 +84,8 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   QAction* AcknowledgeItem() { return acknowledgeItem_; }
   // The line under the chart that says what the window is doing.
   StatusLine& Status() { return *statusLine_; }
+  // The seal of the log shown, checked once it is opened; the status line says it.
+  ShownLogSeal& ShownSeal() { return *shownSeal_; }
   StatusFacts CurrentStatus() const;
   void ShowStatus();
   // Each reading also published to an MQTT broker, from now on.
@@ -225,6 +228,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
   StatusLine* statusLine_ = nullptr;  // owned by the window's status bar
+  ShownLogSeal* shownSeal_ = nullptr;  // owned by the window
   // A saved log is shown: this run measures nothing from now on.
   bool replaying_ = false;
   // The meter being measured, as the scan found it, read before the worker took the port.

@@ -7,6 +7,7 @@
 #include "notify/AuditTrail.h"
 #include "ui/RS_23.h"
 #include "ui/RecentLogsMenu.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Zapisz1Click(QObject* /*sender*/) {
@@ -17,5 +18,7 @@ void TForm1::Zapisz1Click(QObject* /*sender*/) {
   SaveLogAs(path);
   audit_->SavedAs(from, path);
   recentLogs_->Remember(path);
+  // The replayed log shown under its new name: the copy is said sealed only if it is.
+  if (replaying_) shownSeal_->Check(path);
   ShowLogInCaption();
 }

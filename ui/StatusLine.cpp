@@ -19,7 +19,7 @@ StatusLine::StatusLine(QStatusBar* bar) : QObject(bar), bar_(bar), label_(new QL
 
 void StatusLine::Show(const StatusParts& parts, bool ageStale) {
   if (parts.before == parts_.before && parts.age == parts_.age && parts.after == parts_.after &&
-      ageStale == ageStale_) {
+      parts.detail == parts_.detail && ageStale == ageStale_) {
     return;
   }
   parts_ = parts;
@@ -35,10 +35,12 @@ void StatusLine::Render() {
         DimmedText(palette.color(QPalette::WindowText), palette.color(QPalette::Window));
     age = QStringLiteral("<span style=\"color:%1\">%2</span>").arg(dimmed.name(), age);
   }
-  StatusParts shown{parts_.before.toHtmlEscaped(), age, parts_.after.toHtmlEscaped()};
+  StatusParts shown{parts_.before.toHtmlEscaped(), age, parts_.after.toHtmlEscaped(), {}};
   label_->setText(shown.Whole());
-  // A line longer than the window is cut at its edge; the whole of it is a hover away.
-  label_->setToolTip(parts_.Whole());
+  // A line longer than the window is cut at its edge; the whole of it is a hover away, with
+  // what the line has no room for under it.
+  label_->setToolTip(parts_.detail.isEmpty() ? parts_.Whole()
+                                             : parts_.Whole() + QLatin1Char('\n') + parts_.detail);
 }
 
 void StatusLine::Say(const QString& message) { bar_->showMessage(message, kMessageMs); }

@@ -44,7 +44,8 @@ StatusParts StatusTextOf(const StatusFacts& facts) {
     case MeasurementState::Idle:
       if (facts.replay) {
         before << QStringLiteral("Replay of ") + facts.replayedLog
-               << Count(facts.points, "point", "points");
+               << Count(facts.points, "point", "points") << facts.seal;
+        if (!facts.seal.isEmpty()) out.detail = facts.sealMessage;
       } else {
         before << QStringLiteral("Not measuring");
       }

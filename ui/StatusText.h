@@ -16,6 +16,8 @@ struct StatusFacts {
   QString port;         // its port
   QString replayedLog;  // the log's file name, while a replay is shown
   int64_t points = 0;   // the replay's points
+  QString seal;         // the replayed log's seal in a few words; empty for none
+  QString sealMessage;  // what its check found, in full
   int64_t readings = 0;
   double measuringSeconds = 0.0;   // since measuring started
   double lastReadingSeconds = -1;  // the last reading's age; negative before any
@@ -27,10 +29,13 @@ struct StatusFacts {
 
 // The line's parts: the line before the age, the age ("last reading 3 s ago", empty when
 // there is none) and what follows it. The age is apart so that it can be dimmed when stale.
+// `detail` is not on the line: more than the line has room for (the seal's whole finding),
+// for its tooltip.
 struct StatusParts {
   QString before;
   QString age;
   QString after;
+  QString detail;
   QString Whole() const;
 };
 

@@ -10,6 +10,7 @@
 #include "core/LoggerState.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
+#include "ui/ShownLogSeal.h"
 #include "ui/StatusLine.h"
 
 void TForm1::CreateStatusLine() {
@@ -31,6 +32,8 @@ StatusFacts TForm1::CurrentStatus() const {
         facts.replayedLog =
             QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
         facts.points = chart_->PointCount();
+        facts.seal = shownSeal_->Words();
+        facts.sealMessage = shownSeal_->Message();
         return facts;
       }
       break;

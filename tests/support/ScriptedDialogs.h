@@ -50,6 +50,7 @@ class ScriptedDialogs : public UserDialogs {
   }
   QString ChooseFile(QFileDialog& dialog) override {
     lastFileDialog = &dialog;
+    if (onChooseFile) onChooseFile(dialog);
     if (realFileDialog) return RunRealFileDialog(dialog, *realFileDialog);
     if (fileAnswers.empty()) return QString();
     QString answer = fileAnswers.front();
@@ -87,6 +88,8 @@ class ScriptedDialogs : public UserDialogs {
   std::function<void(QPrinter&)> preparePrinter;
   std::function<void(const QString&, const QString&)> onMessage;
   QFileDialog* lastFileDialog = nullptr;
+  // Sees each file dialog as it is prepared, before it is answered: what it proposes.
+  std::function<void(QFileDialog&)> onChooseFile;
   int beeps = 0;
   int previews = 0;
   QPrinter* previewInto = nullptr;

@@ -34,6 +34,12 @@ TEST(StatusText, SaysWhatTheWindowIsDoing) {
   replay.replay = true;
   replay.replayedLog = QStringLiteral("week.txt");
   replay.points = 1000000;
+  StatusFacts sealed = replay;
+  sealed.seal = QStringLiteral("sealed, intact");
+  sealed.sealMessage = QStringLiteral("All 1,000,000 records are as sealed.");
+  StatusFacts altered = replay;
+  altered.seal = QStringLiteral("altered at record 12");
+  altered.sealMessage = QStringLiteral("Record 12 was changed after it was sealed.");
   StatusFacts ending;
   ending.state = MeasurementState::Ending;
 
@@ -55,6 +61,8 @@ TEST(StatusText, SaysWhatTheWindowIsDoing) {
        "TM-2 on /dev/ttyUSB0 · Held · 1,234 readings in 2 h 5 min 7 s · last reading 3 s ago · "
        "Broker: broker unreachable"},
       {replay, "Replay of week.txt · 1,000,000 points"},
+      {sealed, "Replay of week.txt · 1,000,000 points · sealed, intact"},
+      {altered, "Replay of week.txt · 1,000,000 points · altered at record 12"},
       {ending, "Ending the measurement…"},
   };
   for (const auto& c : cases) {
@@ -63,6 +71,9 @@ TEST(StatusText, SaysWhatTheWindowIsDoing) {
   EXPECT_EQ(StatusTextOf(Measuring(MeasurementState::Measuring)).age,
             QStringLiteral("last reading 3 s ago"))
       << "the age apart, to be dimmed";
+  // The seal's whole finding is for the tooltip, not the line; an unsealed log has none.
+  EXPECT_EQ(StatusTextOf(altered).detail, altered.sealMessage);
+  EXPECT_EQ(StatusTextOf(replay).detail, QString());
 }
 
 }  // namespace
