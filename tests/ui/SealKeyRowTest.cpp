@@ -62,8 +62,8 @@ TEST_F(OptionsSealKey, WithoutAKeyWhyIsShownInItsPlaceAndTheButtonsAreOff) {
   });
 }
 
-// Needs the real sealing keys: SealVerificationKey gives no key until they land. Enable it then.
-TEST_F(OptionsSealKey, DISABLED_ShowsTheKeyWholeAndCopiesIt) {
+// The key whole in its field and its tooltip, selectable, and copied by Copy.
+TEST_F(OptionsSealKey, ShowsTheKeyWholeAndCopiesIt) {
   const std::optional<VerificationKey> key = KeysInTheTestsFolder();
   ASSERT_TRUE(key);
   const QString text = QString::fromStdString(KeyText(*key));
@@ -87,8 +87,8 @@ TEST_F(OptionsSealKey, DISABLED_ShowsTheKeyWholeAndCopiesIt) {
   });
 }
 
-// Needs the real sealing keys, as the test above.
-TEST_F(OptionsSealKey, DISABLED_ExportsTheKeyIntoAFileThatReadsBack) {
+// Export... writes a file the verifier reads the same key back from, and says when it cannot.
+TEST_F(OptionsSealKey, ExportsTheKeyIntoAFileThatReadsBack) {
   const std::optional<VerificationKey> key = KeysInTheTestsFolder();
   ASSERT_TRUE(key);
   const std::string exported = dir.File("kept/key.txt");
