@@ -12,6 +12,7 @@
 
 #include "seal/SealKeys.h"
 #include "seal/SealVerifier.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/LoggerProcess.h"
 #include "tests/support/MeterSim.h"
 #include "tests/support/TempDir.h"
@@ -50,6 +51,14 @@ void RecordSix(const TempWorkDir& dir) {
   ASSERT_TRUE(logger.AwaitExit()) << logger.Output().toStdString();
 }
 
+// `templogger --verify LOG --key KEY` without a display: its exit status and what it printed.
+std::pair<int, std::string> VerifyCommand(const std::string& log, const std::string& keyFile) {
+  ChildProgram program({"env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TEMPLOGGER_PATH,
+                        "--verify", log, "--key", keyFile});
+  const int status = program.Wait();
+  return {status, program.ReadAvailable()};
+}
+
 }  // namespace
 
 TEST(SealedRun, ARecordedLogIsIntactAndEveryKindOfChangeIsFound) {
@@ -59,6 +68,10 @@ TEST(SealedRun, ARecordedLogIsIntactAndEveryKindOfChangeIsFound) {
   const VerificationKey key = SealKeys(dir.File("keys")).Key();
   const SealCheck intact = VerifySeal(dir.File("qez1.txt"), key);
   ASSERT_EQ(intact.outcome, SealCheck::Outcome::Intact) << intact.message;
+  ASSERT_EQ(WriteKeyFile(dir.File("key.txt"), key), "");
+  const auto [status, said] = VerifyCommand(dir.File("qez1.txt"), dir.File("key.txt"));
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(said.rfind("intact: " + std::to_string(intact.records) + " records, ", 0), 0u) << said;
   EXPECT_GE(intact.records, 6u);
   EXPECT_EQ(intact.sealedRecords, intact.records);
   const std::string log = ReadFile(dir.File("qez1.txt"));
@@ -128,6 +141,11 @@ TEST(SealedRun, ARecordedLogIsIntactAndEveryKindOfChangeIsFound) {
     WriteFile(copy / "qez1.seal", s);
     const SealCheck check = VerifySeal((copy / "qez1.txt").string(), key);
     EXPECT_EQ(check.outcome, SealCheck::Outcome::Altered) << check.message;
+    if (std::string(c.name) == "a digit changed") {
+      const auto [status, said] = VerifyCommand((copy / "qez1.txt").string(), dir.File("key.txt"));
+      EXPECT_EQ(status, 1) << said;
+      EXPECT_EQ(said.rfind("altered at record ", 0), 0u) << said;
+    }
     EXPECT_EQ(ExitStatusOf(check), 1);
     if (c.record != 0) {
       EXPECT_EQ(check.record, c.record) << check.message;
@@ -175,4 +193,6 @@ TEST(SealedRun, AKeyFromAnotherComputerIsRefused) {
   EXPECT_EQ(check.outcome, SealCheck::Outcome::WrongKey) << check.message;
   EXPECT_EQ(ExitStatusOf(check), 2);
   EXPECT_NE(check.message.find(KeyText(other)), std::string::npos) << check.message;
+  ASSERT_EQ(WriteKeyFile(dir.File("other.txt"), other), "");
+  EXPECT_EQ(VerifyCommand(dir.File("qez1.txt"), dir.File("other.txt")).first, 2);
 }
