@@ -33,6 +33,7 @@
 
 #include "app/Startup.h"
 #include "core/Clock.h"
+#include "core/LogSeal.h"
 #include "core/LoggerState.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
@@ -214,6 +215,8 @@ int Replay(const QDir& out, const QString& suffix) {
 int Options(const QDir& out, const QString& suffix) {
   SystemClock clock;
   AnsweringDialogs dialogs;
+  // Keys of the picture's own, made in the working folder, so that the row shows a real key.
+  UseSealKeys(QDir::current().filePath(QStringLiteral("seal")).toStdString());
   const auto form = StartLogger(dialogs, clock);
   bool taken = false;
   QTimer::singleShot(0, [&] {
