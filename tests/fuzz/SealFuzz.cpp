@@ -24,20 +24,23 @@ constexpr std::string_view kLog =
     "1\t10:00:01\t+21.1\r\n2\t10:00:02\t+22.2\r\n3\t10:00:03\t+23.3\r\n";
 constexpr std::string_view kEvents = "2026-12-11 10:00:02\tALARM-HIGH\t22.2\t22\n";
 
+// Made once and removed when the program ends. Never destroyed itself: the removal at exit
+// runs after the statics made before it are gone.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* const folder = [] {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("templogger-seal-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     std::ofstream(path / "run.txt", std::ios::binary) << kLog;
     std::ofstream(path / "run.events.txt", std::ios::binary) << kEvents;
+    auto* made = new std::string(path.string());
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(Folder(), ignored);
     });
-    return path.string();
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 void CheckReading(std::string_view bytes) {
