@@ -104,17 +104,6 @@ std::string Absolute(const std::string& path) {
   return failed ? path : absolute.string();
 }
 
-// Why the log named on the command line cannot be opened, or nothing: checked before the
-// window starts, so that a mistyped name does not leave an empty window behind.
-std::optional<std::string> WhyNotOpened(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a folder, not a log";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return std::nullopt;
-}
-
 // A log given on the command line that cannot be used, or nothing.
 std::optional<std::string> RefusedLog(const CommandLine& line, std::string_view given) {
   if (line.connect) {
@@ -345,4 +334,15 @@ BrokerAtStart CheckBrokerAtStart(const CommandLine& line, const PublishOptions& 
                  std::get<std::string>(settings).c_str());
   }
   return start;
+}
+
+// Why the log named on the command line cannot be opened, or nothing: checked before the
+// window starts, so that a mistyped name does not leave an empty window behind.
+std::optional<std::string> WhyNotOpened(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a log";
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
 }

@@ -52,6 +52,10 @@ struct BrokerAtStart {
 BrokerAtStart CheckBrokerAtStart(const CommandLine& line, const PublishOptions& file,
                                  std::FILE* err);
 
+// Why the log at `path`, named on the command line to open or to check, cannot be read, or
+// nothing: said before anything starts, so that a mistyped name is told as such.
+std::optional<std::string> WhyNotOpened(const std::string& path);
+
 // The usage printed by --help.
 std::string UsageText();
 

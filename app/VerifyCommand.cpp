@@ -1,35 +1,17 @@
 // Checking a log's seal from the command line.
 #include "app/VerifyCommand.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 
+#include "app/CommandLine.h"
 #include "base/QuotedText.h"
 #include "seal/SealVerifier.h"
 #include "seal/VerificationKey.h"
 
-namespace {
-
-// Why `path` cannot be checked, or nothing. A name that leads nowhere would otherwise read as
-// a log without a seal, which says nothing of the mistyped name.
-std::optional<std::string> WhyNotChecked(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a folder, not a log";
-  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return std::nullopt;
-}
-
-}  // namespace
-
 int VerifyLog(const std::string& log, const std::optional<std::string>& keyFile, std::FILE* out,
               std::FILE* err) {
-  if (const auto why = WhyNotChecked(log)) {
+  if (const auto why = WhyNotOpened(log)) {
     std::fprintf(err, "templogger: cannot check the log %s: %s\n", Quoted(log).c_str(),
                  why->c_str());
     return 2;
