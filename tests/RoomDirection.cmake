@@ -1,12 +1,12 @@
 # Fails when a source file includes a header from a room it must not depend on. The rooms lean
 # one way, each on those before it in this list only:
-#   base  files  seal  core  notify  publish  chart  ui  app
+#   base  files  seal  core  notify  publish  annotate  chart  ui  app
 # so that base and files can be read, built and tested without the rest. A capability of its
 # own (a new room) leans on core and below, and nothing below it leans on it. The chart leans
 # on core and below and knows no window: ui draws it.
 #
 #   cmake -DSOURCE_DIR=<the source tree> -P tests/RoomDirection.cmake
-set(order base files seal core notify publish chart ui app)
+set(order base files seal core notify publish annotate chart ui app)
 set(violations "")
 foreach(room IN LISTS order)
   list(FIND order ${room} rank)
