@@ -1,6 +1,7 @@
 // The events file's periods and notes for the log shown.
 #include "annotate/LogAnnotations.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -15,6 +16,7 @@ std::string LogAnnotations::Load(const std::string& logPath) {
 
 void LogAnnotations::Clear() {
   events_.clear();
+  lastRecorded_ = 0.0;
   notes_.Clear();
   ++generation_;
 }
@@ -30,6 +32,7 @@ bool LogAnnotations::Take(std::string_view line) {
 
 bool LogAnnotations::Keep(RecordedEvent event) {
   if (event.kind.rfind("NOTE", 0) == 0) return notes_.Take(event);
+  lastRecorded_ = std::max(lastRecorded_, event.time);
   events_.push_back(std::move(event));
   return true;
 }

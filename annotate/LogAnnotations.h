@@ -30,6 +30,9 @@ class LogAnnotations {
   // Whether a period is still going on, and so grows with every reading.
   bool AnyOpen() const;
   const NoteBook& Notes() const { return notes_; }
+  // The latest moment a line of the recording itself (the alarm's, the meter's, a run's start
+  // or end) was written; 0 while there is none. A period going on lasts at least to then.
+  DateTime LastRecorded() const { return lastRecorded_; }
   // Counts every change of what is shown, so that a drawing can be left as it is until then.
   std::uint64_t Generation() const { return generation_; }
 
@@ -39,4 +42,5 @@ class LogAnnotations {
   std::vector<RecordedEvent> events_;  // the alarm's, the meter's and the program's
   NoteBook notes_;
   std::uint64_t generation_ = 0;
+  DateTime lastRecorded_ = 0.0;
 };

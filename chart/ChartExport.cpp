@@ -112,25 +112,27 @@ CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero) {
   return out;
 }
 
-CsvPoints CsvPointsInView(const TemperatureChart& chart) {
+CsvPoints CsvPointsInView(const TemperatureChart& chart, ChartLine line) {
   // Counted first, so that the copy of a long view takes its memory once.
   std::size_t count = 0;
-  chart.ForEachPointInView([&count](DateTime, double, const QString&) { ++count; });
+  chart.ForEachPointInView([&count](DateTime, double, const QString&) { ++count; }, line);
   CsvPoints out;
   out.xs.reserve(count);
   out.ys.reserve(count);
-  const DateTime dayZero = chart.DayZero();
-  chart.ForEachPointInView([&out, dayZero](DateTime x, double y, const QString& text) {
-    if (!text.isEmpty()) out.texts.emplace_back(out.xs.size(), text.toStdString());
-    out.xs.push_back(x + dayZero);
-    out.ys.push_back(y);
-  });
+  const DateTime offset = chart.DateOffset(line);
+  chart.ForEachPointInView(
+      [&out, offset](DateTime x, double y, const QString& text) {
+        if (!text.isEmpty()) out.texts.emplace_back(out.xs.size(), text.toStdString());
+        out.xs.push_back(x + offset);
+        out.ys.push_back(y);
+      },
+      line);
   return out;
 }
 
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points) {
   const CsvPoints csvPoints = CsvPointsOf(points);
-  std::string csv(kCsvHeader);
+  std::string csv(CsvHeaderOf(csvPoints));
   CsvLineMaker().Append(csvPoints, 0, csvPoints.Size(), csv);
   return QByteArray(csv.data(), static_cast<qsizetype>(csv.size()));
 }

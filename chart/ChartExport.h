@@ -29,8 +29,9 @@ void CopyChartPicture(QCustomPlot& plot);
 // log's points count their days from it). Made on the window's thread: the texts are Qt's.
 CsvPoints CsvPointsOf(const std::vector<ChartPoint>& points, DateTime dayZero = 0.0);
 
-// The points the chart's view shows, as the CSV export takes them, with their dates.
-CsvPoints CsvPointsInView(const TemperatureChart& chart);
+// The points of `line` the chart's view shows, as the CSV export takes them, with the moments
+// they were taken (a compared log's own, not where they are drawn).
+CsvPoints CsvPointsInView(const TemperatureChart& chart, ChartLine line = ChartLine::Shown);
 
 // The points as CSV (chart/CsvText.h says how each line is written).
 QByteArray PointsAsCsv(const std::vector<ChartPoint>& points);

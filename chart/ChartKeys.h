@@ -11,9 +11,16 @@
 double KeyFromDateTime(DateTime value);
 DateTime DateTimeFromKey(double key);
 
+// The chart's two lines: the log measured or opened, and a log drawn over it to compare with.
+enum class ChartLine { Shown, Compared };
+
 // A point as the chart holds it; a point that is no temperature keeps its reading's text.
 struct ChartPoint {
-  DateTime x = 0.0;
+  DateTime x = 0.0;  // where the chart draws it
   double y = 0.0;
   QString text;
+  ChartLine line = ChartLine::Shown;
+  // Added to x, the date-time the reading was taken: a replayed log's day zero, less the shift
+  // of a line moved to compare.
+  DateTime dateOffset = 0.0;
 };

@@ -149,11 +149,27 @@ bool ChartReadout::eventFilter(QObject* watched, QEvent* event) {
 
 std::optional<ChartPoint> ChartReadout::PointAt(const QPoint& at) const {
   QCustomPlot* plot = chart_.Plot();
-  if (!chart_.SeriesVisible() || !plot->axisRect()->rect().contains(at)) return std::nullopt;
-  const std::optional<ChartPoint> point =
-      chart_.NearestPoint(DateTimeFromKey(plot->xAxis->pixelToCoord(at.x())));
-  if (!point || !plot->xAxis->range().contains(KeyFromDateTime(point->x))) return std::nullopt;
-  return point;
+  if (!plot->axisRect()->rect().contains(at)) return std::nullopt;
+  const DateTime x = DateTimeFromKey(plot->xAxis->pixelToCoord(at.x()));
+  // Of the lines drawn, the one whose point nearest in time lies nearest the mouse.
+  std::optional<ChartPoint> nearest;
+  double nearestDistance = 0.0;
+  for (const ChartLine line : {ChartLine::Shown, ChartLine::Compared}) {
+    if (line == ChartLine::Shown ? !chart_.SeriesVisible() : chart_.Comparison() == nullptr) {
+      continue;
+    }
+    const std::optional<ChartPoint> point = chart_.NearestPoint(x, line);
+    if (!point || !plot->xAxis->range().contains(KeyFromDateTime(point->x))) continue;
+    const double dx = plot->xAxis->coordToPixel(KeyFromDateTime(point->x)) - at.x();
+    // A point that is no temperature is as near as its time: it is marked at the mouse.
+    const double dy = std::isfinite(point->y) ? plot->yAxis->coordToPixel(point->y) - at.y() : 0.0;
+    const double distance = dx * dx + dy * dy;
+    if (!nearest || distance < nearestDistance) {
+      nearest = point;
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
 }
 
 void ChartReadout::Hover(const QPoint& at) {
@@ -164,7 +180,7 @@ void ChartReadout::Hover(const QPoint& at) {
   }
   QCustomPlot* plot = chart_.Plot();
   Place(hoverRing_, *hovered_, plot->yAxis->pixelToCoord(at.y()));
-  hoverLabel_->setText(PointReadout(*hovered_, chart_.DayZero()));
+  hoverLabel_->setText(PointReadout(*hovered_, hovered_->dateOffset, LogNameOf(*hovered_)));
   // The label on the side of the ring with more room, so it stays inside the chart.
   const QRect area = plot->axisRect()->rect();
   const QPointF ring = hoverRing_->position->pixelPosition();
@@ -272,6 +288,18 @@ void ChartReadout::ShowHint() {
   }
   hint_->setText(text);
   hint_->setVisible(!text.isEmpty());
+}
+
+void ChartReadout::NameLogs(const QString& shown, const QString& compared) {
+  shownName_ = shown;
+  comparedName_ = compared;
+  FollowView();
+}
+
+QString ChartReadout::LogNameOf(const ChartPoint& point) const {
+  // With one line there is nothing to tell apart.
+  if (chart_.Comparison() == nullptr) return QString();
+  return point.line == ChartLine::Compared ? comparedName_ : shownName_;
 }
 
 QString ChartReadout::HintText() const { return hint_->visible() ? hint_->text() : QString(); }

@@ -1,5 +1,6 @@
 // The chart's read-out: hovering shows the date, time and value of the point nearest the mouse
-// in time, with a ring on the line and a small label beside it, and follows the view as it
+// in time (of the line nearest the mouse, and naming its log, while a log is compared), with a
+// ring on the line and a small label beside it, and follows the view as it
 // zooms and pans. Measuring is asked for: two Ctrl+clicks (or two clicks after "Measure…")
 // measure between two points, the time and the value between them, with a hint saying what to
 // do next; a plain click only gives the chart the keys. Escape takes the measurement away.
@@ -48,6 +49,10 @@ class ChartReadout : public QObject {
   // Forgets the points read out and measured, as a new series must.
   void Forget();
 
+  // While a log is compared, the read-out names the log of the point it shows: `shown` for
+  // the chart's own line, `compared` for the other.
+  void NameLogs(const QString& shown, const QString& compared);
+
  private:
   void Hover(const QPoint& at);
   void Unhover();
@@ -60,6 +65,7 @@ class ChartReadout : public QObject {
   void Place(QCPItemTracer* tracer, const ChartPoint& point, double valueIfNone);
   void ShowMarks();
   void ShowHint();
+  QString LogNameOf(const ChartPoint& point) const;
 
   TemperatureChart& chart_;
   QCPLayer* layer_;
@@ -84,4 +90,6 @@ class ChartReadout : public QObject {
   int armedBefore_ = 0;
   bool keptInOutput_ = false;
   std::optional<QPoint> mouseAt_;
+  QString shownName_;
+  QString comparedName_;
 };

@@ -42,7 +42,7 @@ int CsvExportJob::Fill(int fd) {
   CsvLineMaker lines;
   std::string text;
   text.reserve(kSlice * 40);
-  text = kCsvHeader;
+  text = CsvHeaderOf(points_);
   const std::size_t total = points_.Size();
   for (std::size_t from = 0;; from += kSlice) {
     if (cancel_) return ECANCELED;

@@ -127,7 +127,8 @@ void CsvLineMaker::AppendTime(DateTime x, std::string& out) {
   }
 }
 
-void CsvLineMaker::AppendLine(DateTime x, double y, std::string_view text, std::string& out) {
+void CsvLineMaker::AppendLine(DateTime x, double y, std::string_view text, std::string& out,
+                              bool noted, std::string_view note) {
   AppendTime(x, out);
   out += ',';
   if (std::isfinite(y)) {
@@ -135,20 +136,58 @@ void CsvLineMaker::AppendLine(DateTime x, double y, std::string_view text, std::
   } else {
     AppendCsvField(text, out);
   }
+  if (noted) {
+    out += ',';
+    AppendCsvField(note, out);
+  }
   out += "\r\n";
+}
+
+std::string_view CsvHeaderOf(const CsvPoints& points) {
+  return points.notes.empty() ? kCsvHeader : kCsvHeaderWithNotes;
+}
+
+void AttachNotes(CsvPoints& points, std::vector<std::pair<DateTime, std::string>> notes) {
+  points.notes.clear();
+  if (points.xs.empty()) return;
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [at, text] : notes) {
+    const auto after = std::lower_bound(points.xs.begin(), points.xs.end(), at);
+    std::size_t index = static_cast<std::size_t>(after - points.xs.begin());
+    if (after == points.xs.end() ||
+        (after != points.xs.begin() && at - *(after - 1) <= *after - at)) {
+      --index;
+    }
+    if (!points.notes.empty() && points.notes.back().first == index) {
+      points.notes.back().second += "; " + text;
+    } else {
+      points.notes.emplace_back(index, std::move(text));
+    }
+  }
 }
 
 void CsvLineMaker::Append(const CsvPoints& points, std::size_t from, std::size_t to,
                           std::string& out) {
-  auto text =
-      std::lower_bound(points.texts.begin(), points.texts.end(), from,
-                       [](const auto& entry, std::size_t index) { return entry.first < index; });
+  const auto firstAt = [from](const auto& entries) {
+    return std::lower_bound(
+        entries.begin(), entries.end(), from,
+        [](const auto& entry, std::size_t index) { return entry.first < index; });
+  };
+  auto text = firstAt(points.texts);
+  auto note = firstAt(points.notes);
+  const bool noted = !points.notes.empty();
   for (std::size_t i = from; i < to; ++i) {
     std::string_view reading;
     if (text != points.texts.end() && text->first == i) {
       reading = text->second;
       ++text;
     }
-    AppendLine(points.xs[i], points.ys[i], reading, out);
+    std::string_view noteText;
+    if (note != points.notes.end() && note->first == i) {
+      noteText = note->second;
+      ++note;
+    }
+    AppendLine(points.xs[i], points.ys[i], reading, out, noted, noteText);
   }
 }

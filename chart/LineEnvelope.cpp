@@ -89,6 +89,11 @@ void LineEnvelope::SetGapValue(qsizetype index, double nan) {
   (points_->begin() + index)->value = nan;
 }
 
+void LineEnvelope::ShiftKeys(double seconds) {
+  for (auto it = points_->begin(); it != points_->end(); ++it) it->key += seconds;
+  viewValid_ = false;
+}
+
 double LineEnvelope::SliceWidth(double lower, double upper, int pixels) {
   return (upper - lower) / std::max(pixels, kFewestPixels) / kSlicesPerPixel;
 }

@@ -50,6 +50,10 @@ class LineEnvelope {
   // It stays a gap, so neither the pyramid nor the reduced copy changes.
   void SetGapValue(qsizetype index, double nan);
 
+  // Moves every point `seconds` along the time axis. The pyramid counts points, not times, so
+  // it stays; only the reduced copy is made anew.
+  void ShiftKeys(double seconds);
+
   // Whether any point is a gap.
   bool HasGaps() const { return !gapsAt_.empty(); }
 

@@ -32,6 +32,8 @@ class PointStore {
   // when there is none.
   bool KeepText(double key, const QString& text);
   void Clear();
+  // Moves every point `seconds` along the time axis, their order and texts kept.
+  void ShiftKeys(double seconds) { line_.ShiftKeys(seconds); }
 
   qsizetype Size() const { return line_.Points()->size(); }
   // The lowest and highest temperature of every point.

@@ -13,6 +13,14 @@ QString When(DateTime at) {
 
 QString Figure(double value) { return QString::number(value, 'f', 2); }
 
+QString Figures(const ViewStatistics& shown) {
+  return shown.count == 0
+             ? QStringLiteral("No temperature shown.")
+             : QStringLiteral("Readings: %1   Minimum: %2   Maximum: %3   Mean: %4")
+                   .arg(shown.count)
+                   .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
+}
+
 }  // namespace
 
 QStringList PrintFooterLines(const PrintFacts& facts) {
@@ -24,11 +32,10 @@ QStringList PrintFooterLines(const PrintFacts& facts) {
   if (facts.alarm) {
     first << QStringLiteral("Alarm: high %1, low %2").arg(facts.alarm->high).arg(facts.alarm->low);
   }
-  const ViewStatistics& shown = facts.shown;
-  const QString second =
-      shown.count == 0 ? QStringLiteral("No temperature shown.")
-                       : QStringLiteral("Readings: %1   Minimum: %2   Maximum: %3   Mean: %4")
-                             .arg(shown.count)
-                             .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
-  return {first.join(QStringLiteral("   ")), second};
+  QStringList lines = {first.join(QStringLiteral("   ")), Figures(facts.shown)};
+  if (facts.compared) {
+    lines << QStringLiteral("Compared with %1: %2")
+                 .arg(facts.compared->description, Figures(facts.compared->shown));
+  }
+  return lines;
 }

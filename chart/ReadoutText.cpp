@@ -20,14 +20,14 @@ bool IsTemperature(const ChartPoint& point) { return std::isfinite(point.y); }
 
 }  // namespace
 
-QString PointReadout(const ChartPoint& point, DateTime dayZero) {
+QString PointReadout(const ChartPoint& point, DateTime dayZero, const QString& log) {
   const DateTime at = point.x + dayZero;
   const QString when = QString::fromLocal8Bit(FormatShortDate(at)) + ' ' +
                        QString::fromLocal8Bit(FormatLongTime(at));
   const QString what = IsTemperature(point)   ? Value(point.y)
                        : point.text.isEmpty() ? QStringLiteral("no temperature")
                                               : point.text;
-  return when + '\n' + what;
+  return (log.isEmpty() ? QString() : log + '\n') + when + '\n' + what;
 }
 
 QString DeltaReadout(const ChartPoint& from, const ChartPoint& to) {

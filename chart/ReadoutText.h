@@ -9,7 +9,8 @@
 
 // "12/13/26 14:05:09" and the value on a second line; a point that is no temperature shows the
 // reading's own text. `dayZero` is added to the point's date (a replayed log's first day).
-QString PointReadout(const ChartPoint& point, DateTime dayZero);
+// A `log` named comes first, on a line of its own.
+QString PointReadout(const ChartPoint& point, DateTime dayZero, const QString& log = QString());
 
 // "Δt 12 min 30 s   Δ +1.25" from `from` to `to`; time runs backwards with a minus. With
 // either point no temperature, the value's difference says so.

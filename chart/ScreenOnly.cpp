@@ -6,11 +6,17 @@
 namespace {
 
 constexpr const char* kScreenOnly = "temploggerScreenOnly";
+constexpr const char* kOutputOnly = "temploggerOutputOnly";
 
 }  // namespace
 
 void SetScreenOnly(QCPLayer* layer, bool screenOnly) {
   layer->setProperty(kScreenOnly, screenOnly);
+}
+
+void SetOutputOnly(QCPLayer* layer) {
+  layer->setProperty(kOutputOnly, true);
+  layer->setVisible(false);
 }
 
 ScreenOnlyHidden::ScreenOnlyHidden(QCustomPlot& plot) {
@@ -19,10 +25,14 @@ ScreenOnlyHidden::ScreenOnlyHidden(QCustomPlot& plot) {
     if (layer->visible() && layer->property(kScreenOnly).toBool()) {
       layer->setVisible(false);
       hidden_.push_back(layer);
+    } else if (!layer->visible() && layer->property(kOutputOnly).toBool()) {
+      layer->setVisible(true);
+      shown_.push_back(layer);
     }
   }
 }
 
 ScreenOnlyHidden::~ScreenOnlyHidden() {
   for (QCPLayer* layer : hidden_) layer->setVisible(true);
+  for (QCPLayer* layer : shown_) layer->setVisible(false);
 }

@@ -10,6 +10,7 @@
 
 #include "chart/ChartPaper.h"
 #include "chart/ChartSharpness.h"
+#include "chart/ComparedLine.h"
 #include "chart/DayNamingTicker.h"
 #include "chart/GappedGraph.h"
 #include "chart/ThresholdLines.h"
@@ -27,6 +28,26 @@ class MinimumStepTicker : public QCPAxisTicker {
 // The share of the plot height the values span, centred: 5 % to 95 %.
 constexpr double kValueSpan = 0.90;
 
+const QString kSeriesName = QStringLiteral("Kanał 1");
+
+// Gives `graph` what suits the time axis as it now is (LineEnvelope::ForView).
+void PrepareLine(QCustomPlot& plot, QCPGraph& graph, LineEnvelope& line) {
+  // The axis as the coming layout sets it: the plot's width now, less the margins it has.
+  const QCPAxisRect* rect = plot.axisRect();
+  const int pixels = plot.viewport().width() - (rect->outerRect().width() - rect->width());
+  const QCPRange view = plot.xAxis->range();
+  const QSharedPointer<QCPGraphDataContainer> shown = line.ForView(view.lower, view.upper, pixels);
+  // QCustomPlot's own sampling folds the points of each pixel into their extremes and passes
+  // over a NaN among them, joining the points on either side. The reduced copy has thinned
+  // the line already and keeps every gap, so that sampling is left to lines without any.
+  graph.setAdaptiveSampling(!line.HasGaps());
+  if (graph.data() == shown) return;
+  graph.setData(shown);
+  // A reduced line has several points to a pixel: smoothing its edges shows nothing but
+  // triples the cost of drawing it.
+  graph.setAntialiased(shown == line.Points());
+}
+
 }  // namespace
 
 TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
@@ -35,6 +56,10 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   plot_->setPlottingHint(QCP::phFastPolylines, true);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->legend->setVisible(false);
+  // Shown while a log is compared: small, in a corner, the line under it still seen through.
+  plot_->legend->setFont(QFont(plot_->font().family(), 8));
+  plot_->legend->setBrush(QColor(255, 255, 255, 210));
+  plot_->legend->setBorderPen(QPen(QColor(160, 160, 160)));
 
   titleLines_ << QStringLiteral("Wykres temperatury");
   plot_->plotLayout()->insertRow(0);
@@ -52,7 +77,7 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   plot_->yAxis->setLabel(QStringLiteral("Temperatura [C]"));
 
   series_ = new GappedGraph(plot_->xAxis, plot_->yAxis);
-  series_->setName(QStringLiteral("Kanał 1"));
+  series_->setName(kSeriesName);
   series_->setPen(QPen(QColor(255, 0, 0), 2));
   series_->setLineStyle(QCPGraph::lsLine);
   series_->setScatterStyle(QCPScatterStyle::ssNone);
@@ -62,21 +87,8 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
 }
 
 void TemperatureChart::PrepareToDraw() {
-  // The axis as the coming layout sets it: the plot's width now, less the margins it has.
-  const QCPAxisRect* rect = plot_->axisRect();
-  const int pixels = plot_->viewport().width() - (rect->outerRect().width() - rect->width());
-  const QCPRange view = plot_->xAxis->range();
-  LineEnvelope& line = points_.Line();
-  const QSharedPointer<QCPGraphDataContainer> shown = line.ForView(view.lower, view.upper, pixels);
-  // QCustomPlot's own sampling folds the points of each pixel into their extremes and passes
-  // over a NaN among them, joining the points on either side. The reduced copy has thinned
-  // the line already and keeps every gap, so that sampling is left to lines without any.
-  series_->setAdaptiveSampling(!line.HasGaps());
-  if (series_->data() == shown) return;
-  series_->setData(shown);
-  // A reduced line has several points to a pixel: smoothing its edges shows nothing but
-  // triples the cost of drawing it.
-  series_->setAntialiased(shown == line.Points());
+  PrepareLine(*plot_, *series_, points_.Line());
+  if (compared_) PrepareLine(*plot_, *compared_->Graph(), compared_->Points().Line());
 }
 
 TemperatureChart::~TemperatureChart() = default;
@@ -124,6 +136,8 @@ void TemperatureChart::ShowProgramRange() {
 void TemperatureChart::SetDayZero(DateTime date) {
   dayZero_ = date;
   ticker_->SetDayZero(date);
+  // The compared line stays where it was put against the moments of the chart's own.
+  if (compared_) compared_->Place(compared_->Offset(), dayZero_);
 }
 
 void TemperatureChart::TakeView() { SetUserView(true); }
@@ -184,25 +198,81 @@ std::vector<ChartPoint> TemperatureChart::PointsInView() const {
   return shown;
 }
 
-void TemperatureChart::ForEachPointInView(
-    const std::function<void(DateTime x, double y, const QString& text)>& take) const {
-  const QCPRange view = plot_->xAxis->range();
-  points_.Walk(points_.Between(view.lower, view.upper), take);
+const PointStore& TemperatureChart::StoreOf(ChartLine line) const {
+  static const PointStore none;
+  if (line == ChartLine::Shown) return points_;
+  return compared_ ? compared_->Points() : none;
 }
 
-std::optional<ChartPoint> TemperatureChart::NearestPoint(DateTime x) const {
+void TemperatureChart::ForEachPointInView(
+    const std::function<void(DateTime x, double y, const QString& text)>& take,
+    ChartLine line) const {
+  const QCPRange view = plot_->xAxis->range();
+  const PointStore& store = StoreOf(line);
+  store.Walk(store.Between(view.lower, view.upper), take);
+}
+
+std::optional<ChartPoint> TemperatureChart::NearestPoint(DateTime x, ChartLine line) const {
   std::optional<ChartPoint> nearest;
-  points_.Walk(points_.Nearest(KeyFromDateTime(x)),
-               [&nearest](DateTime at, double y, const QString& text) {
-                 nearest = ChartPoint{at, y, text};
-               });
+  const PointStore& store = StoreOf(line);
+  const DateTime offset = DateOffset(line);
+  store.Walk(store.Nearest(KeyFromDateTime(x)), [&](DateTime at, double y, const QString& text) {
+    nearest = ChartPoint{at, y, text, line, offset};
+  });
   return nearest;
+}
+
+DateTime TemperatureChart::DateOffset(ChartLine line) const {
+  if (line == ChartLine::Compared && compared_) return compared_->DateOffset();
+  return dayZero_;
+}
+
+std::optional<DateTime> TemperatureChart::FirstTaken() const {
+  const QCPGraphDataContainer& points = *points_.Line().Points();
+  if (points.isEmpty()) return std::nullopt;
+  return DateTimeFromKey(points.constBegin()->key) + dayZero_;
+}
+
+std::optional<DateTime> TemperatureChart::LastTaken() const {
+  const QCPGraphDataContainer& points = *points_.Line().Points();
+  if (points.isEmpty()) return std::nullopt;
+  return DateTimeFromKey((points.constEnd() - 1)->key) + dayZero_;
+}
+
+void TemperatureChart::Compare(ChartBatch points, DateTime dayZero, double gapSeconds) {
+  compared_.reset();
+  compared_ = std::make_unique<ComparedLine>(plot_, std::move(points), dayZero, gapSeconds);
+  compared_->SetColour(ComparedColour(series_->pen().color()));
+  compared_->Place(0.0, dayZero_);
+  plot_->legend->setVisible(true);
+  Refresh();
+}
+
+void TemperatureChart::PlaceComparison(DateTime days) {
+  if (!compared_) return;
+  compared_->Place(days, dayZero_);
+  Refresh();
+}
+
+void TemperatureChart::RemoveComparison() {
+  if (!compared_) return;
+  compared_.reset();
+  plot_->legend->setVisible(false);
+  series_->setName(kSeriesName);
+  Refresh();
+}
+
+void TemperatureChart::NameLines(const QString& shownName, const QString& comparedName) {
+  series_->setName(shownName);
+  if (compared_) compared_->Graph()->setName(comparedName);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void TemperatureChart::SetSeriesColor(const QColor& colour) {
   QPen pen = series_->pen();
   pen.setColor(colour);
   series_->setPen(pen);
+  if (compared_) compared_->SetColour(ComparedColour(colour));
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -238,20 +308,33 @@ void TemperatureChart::ShowThresholds(bool on, int32_t high, int32_t low) {
 }
 
 void TemperatureChart::ScaleAxes() {
-  const QCPGraphDataContainer& points = *points_.Line().Points();
-  if (!points.isEmpty()) {
+  // Both lines, the compared one where it is drawn, make the span to show.
+  bool any = false;
+  double first = 0.0;
+  double last = 0.0;
+  ValueRange values;
+  const auto take = [&](const PointStore& store, bool shown) {
+    const QCPGraphDataContainer& points = *store.Line().Points();
+    if (points.isEmpty()) return;
+    const double from = points.constBegin()->key;
+    const double to = (points.constEnd() - 1)->key;
+    first = any ? std::min(first, from) : from;
+    last = any ? std::max(last, to) : to;
+    any = true;
+    if (shown) values.Take(store.Values());
+  };
+  take(points_, series_->visible());
+  if (compared_) take(compared_->Points(), true);
+  if (any) {
     const auto day = [](double key) { return std::floor(key / 86400.0); };
-    ticker_->SetDataSpansDays(day(points.constBegin()->key) != day((points.constEnd() - 1)->key));
+    ticker_->SetDataSpansDays(day(first) != day(last));
   }
-  if (bottomAutomatic_ && !points.isEmpty()) {
-    const double first = points.constBegin()->key;
-    const double last = (points.constEnd() - 1)->key;
+  if (bottomAutomatic_ && any) {
     programLower_ = first;
     programUpper_ = last > first ? last : first + 1.0;
     ShowProgramRange();
   }
-  const ValueRange& values = points_.Values();
-  if (values.any && series_->visible() && !userView_) {
+  if (values.any && !userView_) {
     const double span = values.highest - values.lowest;
     // A flat line still gets an axis a degree tall.
     const double margin = span > 0 ? span * (1.0 / kValueSpan - 1.0) / 2.0 : 0.5;

@@ -21,6 +21,7 @@
 #include "chart/LineGaps.h"
 #include "chart/PointStore.h"
 
+class ComparedLine;
 class QCustomPlot;
 class QCPGraph;
 class QCPTextElement;
@@ -96,10 +97,12 @@ class TemperatureChart {
   void KeepGapText(DateTime x, const QString& text);
   // The points the time axis shows now, ends included, in ascending x.
   std::vector<ChartPoint> PointsInView() const;
-  // The same points, each handed to `take` in turn without a list of them being made: a view
-  // of millions is copied at the cost of its numbers.
+  // The same points of `line`, each handed to `take` in turn without a list of them being
+  // made: a view of millions is copied at the cost of its numbers. x is where the point is
+  // drawn (ChartPoint's dateOffset of that line makes it the moment it was taken).
   void ForEachPointInView(
-      const std::function<void(DateTime x, double y, const QString& text)>& take) const;
+      const std::function<void(DateTime x, double y, const QString& text)>& take,
+      ChartLine line = ChartLine::Shown) const;
   // The first and last moment the time axis shows, with their dates (a replayed log's day
   // zero added), as the files and the page taken from the view name them.
   struct Dates {
@@ -107,9 +110,28 @@ class TemperatureChart {
     DateTime to;
   };
   Dates ViewDates() const;
-  // The point nearest in time to `x`, found by halving, so it costs the same at any length;
-  // none while the chart is empty.
-  std::optional<ChartPoint> NearestPoint(DateTime x) const;
+  // The point of `line` nearest in time to `x`, found by halving, so it costs the same at any
+  // length; none while that line has no point.
+  std::optional<ChartPoint> NearestPoint(DateTime x, ChartLine line = ChartLine::Shown) const;
+  // What to add to where a point of `line` is drawn for the moment it was taken.
+  DateTime DateOffset(ChartLine line) const;
+  // The moments the chart's own first and last points were taken; none while it has none.
+  std::optional<DateTime> FirstTaken() const;
+  std::optional<DateTime> LastTaken() const;
+
+  // ---- A second log, to compare with ----
+  // Draws `points` over the chart, dashed and in a colour apart from the chart's own line, in
+  // place of any compared before. They count their days from `dayZero`, as a replay gives
+  // them, and are drawn at the moments they were taken until placed. A legend shows while
+  // there is a compared line, with the names NameLines gives.
+  void Compare(ChartBatch points, DateTime dayZero, double gapSeconds);
+  // Draws the compared line `days` after the moments its points were taken.
+  void PlaceComparison(DateTime days);
+  void RemoveComparison();
+  // The compared line, or null.
+  const ComparedLine* Comparison() const { return compared_.get(); }
+  // The legend's names of the two lines, shown while a log is compared.
+  void NameLines(const QString& shownName, const QString& comparedName);
   void SetSeriesColor(const QColor& colour);
   void SetSeriesVisible(bool visible);
   bool SeriesVisible() const;
@@ -140,6 +162,7 @@ class TemperatureChart {
   // Shows the program's limits of the time axis unless the user holds the view.
   void ShowProgramRange();
   void ScaleAxes();
+  const PointStore& StoreOf(ChartLine line) const;
 
   QCustomPlot* plot_;
   GappedGraph* series_;
@@ -148,6 +171,7 @@ class TemperatureChart {
   QStringList titleLines_;
   std::unique_ptr<ThresholdLines> thresholds_;
   PointStore points_;
+  std::unique_ptr<ComparedLine> compared_;
   bool bottomAutomatic_ = true;
   // The program's own limits of the time axis, in chart keys.
   double programLower_ = 0.0;

@@ -34,14 +34,16 @@ ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<d
   return stats;
 }
 
-ViewStatistics StatisticsInView(const TemperatureChart& chart) {
+ViewStatistics StatisticsInView(const TemperatureChart& chart, ChartLine line) {
   std::vector<DateTime> xs;
   std::vector<double> ys;
-  const DateTime dayZero = chart.DayZero();
-  chart.ForEachPointInView([&](DateTime x, double y, const QString& /*text*/) {
-    xs.push_back(x + dayZero);
-    ys.push_back(y);
-  });
+  const DateTime offset = chart.DateOffset(line);
+  chart.ForEachPointInView(
+      [&](DateTime x, double y, const QString& /*text*/) {
+        xs.push_back(x + offset);
+        ys.push_back(y);
+      },
+      line);
   return StatisticsOf(xs, ys);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "chart/ChartKeys.h"
 
 class TemperatureChart;
 
@@ -29,8 +30,8 @@ struct ViewStatistics {
 // for nothing.
 ViewStatistics StatisticsOf(const std::vector<DateTime>& xs, const std::vector<double>& ys);
 
-// The figures of the points `chart` shows now, with their dates.
-ViewStatistics StatisticsInView(const TemperatureChart& chart);
+// The figures of the points of `line` that `chart` shows now, with the moments they were taken.
+ViewStatistics StatisticsInView(const TemperatureChart& chart, ChartLine line = ChartLine::Shown);
 
 // The figures as the statistics dialog shows them, one to a line: times of day for the
 // extremes (with the date when the view spans more than one day) and the span as a person

@@ -18,5 +18,6 @@ bool EventsWriter::Write(const std::string& line) {
   const std::string failure = AppendEventsLine(line);
   if (!failure.empty() && failure != toldFailure_) tell_(failure);
   toldFailure_ = failure;
+  if (seen_) seen_(line);
   return failure.empty();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 class EventsWriter {
  public:
@@ -18,7 +19,15 @@ class EventsWriter {
   // the line was written.
   bool Write(const std::string& line);
 
+  // Called with every line handed to Write, written at once or held back to be written later:
+  // what the chart shows of the events file follows it as it grows.
+  void OnLine(std::function<void(const std::string& line)> seen) { seen_ = std::move(seen); }
+
+  // What the last failed Write said; empty once writing works.
+  const std::string& Failure() const { return toldFailure_; }
+
  private:
   Tell tell_;
+  std::function<void(const std::string& line)> seen_;
   std::string toldFailure_;
 };

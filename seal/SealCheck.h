@@ -22,6 +22,9 @@ struct SealCheck {
   std::string lastTime;
   // Records the seal vouches for, from the first.
   uint64_t sealedRecords = 0;
+  // Intact, with lines after the seal's end that a run viewing the log added to its events
+  // file: notes, that run's start and end. The seal vouches for none of them.
+  uint64_t linesAfterSeal = 0;
 
   // Where the first change is (Altered): the record's number from 1 (0 for the header or an
   // events line), its line in its file from 1, and the file.

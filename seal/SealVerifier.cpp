@@ -32,6 +32,19 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
+// Lines a run that only views a sealed log adds to its events file after the seal: the notes
+// written on its chart, and that run's own start and end. They change nothing that was
+// recorded, and are told apart from what was sealed rather than called a change.
+bool AddedByAViewer(std::string_view line) {
+  line = WithoutLineEnd(line);
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return false;
+  const std::string_view rest = line.substr(tab + 1);
+  const std::string_view kind = rest.substr(0, rest.find('\t'));
+  return kind == "NOTE" || kind == "NOTE-CHANGED" || kind == "NOTE-REMOVED" ||
+         kind == "PROGRAM-START" || kind == "PROGRAM-END";
+}
+
 std::string Plural(uint64_t n, const std::string& one) {
   return WithThousands(n) + " " + one + (n == 1 ? "" : "s");
 }
@@ -158,10 +171,10 @@ bool SignatureOver(const SealReading& reading, const SealSignatureAt& at, const 
       eventsHash == events.hashes.end()) {
     return false;
   }
-  return SignatureHolds(epoch->second.key,
-                        CoverageMessage(reading.key->logId, c, logHash->second, eventsHash->second,
-                                        *at.sealHash),
-                        c.signature);
+  return SignatureHolds(
+      epoch->second.key,
+      CoverageMessage(reading.key->logId, c, logHash->second, eventsHash->second, *at.sealHash),
+      c.signature);
 }
 
 void Altered(SealCheck& check, uint64_t record, uint64_t line, const std::string& file,
@@ -204,9 +217,9 @@ bool FirstChangeFound(SealCheck& check, const std::string& logPath, const std::s
   if (log.firstDiffers) {
     const uint64_t at = *log.firstDiffers;
     if (at < 2) {
-      Altered(check, 0, at + 1, logPath, "the header changed",
-              "altered: the header of " + logPath + " changed (line " + std::to_string(at + 1) +
-                  ").");
+      Altered(
+          check, 0, at + 1, logPath, "the header changed",
+          "altered: the header of " + logPath + " changed (line " + std::to_string(at + 1) + ").");
       return true;
     }
     const std::string words =
@@ -219,9 +232,9 @@ bool FirstChangeFound(SealCheck& check, const std::string& logPath, const std::s
   if (events.firstDiffers) {
     const uint64_t at = *events.firstDiffers;
     const std::string words =
-        events.missing ? "the events file removed"
-                       : ChangeWords(KindOfChange(reading.eventsChecks, at, events.foundThere),
-                                     "events line");
+        events.missing
+            ? "the events file removed"
+            : ChangeWords(KindOfChange(reading.eventsChecks, at, events.foundThere), "events line");
     Altered(check, 0, at + 1, eventsPath, words,
             "altered: " + words + " in " + eventsPath + " (at the " + Plural(at + 1, "line") +
                 " sealed there, counted from where the seal began; the log's records are as "
@@ -253,7 +266,8 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
   // The lines' check sums are read only if the second pass needs them.
   const SealReading reading = ReadSeal(sealFile.Bytes(), /*withChecks=*/false);
   if (!reading.key) {
-    check.message = "The file " + sealPath + " is no seal that can be read: " + reading.problem + ".";
+    check.message =
+        "The file " + sealPath + " is no seal that can be read: " + reading.problem + ".";
     if (reading.problem != "it is not a seal") {
       Altered(check, 0, 0, sealPath, "the seal edited",
               "altered: the seal " + sealPath + " was edited (" + reading.problem + ").");
@@ -299,7 +313,12 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
     log = Compare(logPath, 0, nullptr, logMarks,
                   [&times](uint64_t index, std::string_view line) { times.Line(index, line); });
   });
-  const Compared events = Compare(eventsPath, reading.key->eventsStart, nullptr, eventsMarks, {});
+  // Whether each events line is one a viewer adds, for the lines after the seal's end.
+  std::vector<bool> viewerLines;
+  const Compared events = Compare(eventsPath, reading.key->eventsStart, nullptr, eventsMarks,
+                                  [&viewerLines](uint64_t, std::string_view line) {
+                                    viewerLines.push_back(AddedByAViewer(line));
+                                  });
   walker.join();
   if (log.error != 0 || log.missing) {
     check.message = log.missing ? "The log " + logPath + " is not there."
@@ -399,6 +418,27 @@ SealCheck VerifySeal(const std::string& logPath, const std::optional<Verificatio
                 " written after the last seal: a power cut between a record and its seal, or "
                 "lines added since. " +
                 KeySentence(check));
+    return check;
+  }
+  const auto viewerAfter = [&] {
+    // A line cut short at the end is no viewer's whole line.
+    if (events.walk.partTail) return false;
+    for (uint64_t i = covered->eventsLines; i < eventsLines; ++i) {
+      if (i >= viewerLines.size() || !viewerLines[i]) return false;
+    }
+    return true;
+  };
+  if (eventsLines > covered->eventsLines && viewerAfter()) {
+    check.outcome = SealCheck::Outcome::Intact;
+    check.linesAfterSeal = eventsLines - covered->eventsLines;
+    check.message = "intact: " + Plural(check.records, "record") +
+                    (check.records > 0 ? ", " + check.firstTime + " to " + check.lastTime : "") +
+                    ", sealed to the last record; the " + Plural(check.linesAfterSeal, "line") +
+                    " of " + eventsPath +
+                    " after the seal (notes, or the start and end of a run that opened the log "
+                    "to view it) " +
+                    (check.linesAfterSeal == 1 ? "is" : "are") + " not covered by it\n" +
+                    KeySentence(check);
     return check;
   }
   if (eventsLines > covered->eventsLines) {

@@ -1,7 +1,8 @@
 // Takes the pictures of the README with the real program: the window while measuring a
 // simulated meter, with a day's log opened again, the printed chart as a PDF, the day
-// explored (zoomed, measured, read out), and the Options dialog set to publish to a broker. Run by tools/screenshots.sh, under xvfb-run, from a
-// scratch working directory whose port list (TEMPLOGGER_PORTS) holds the simulator's link.
+// explored (zoomed, measured, read out), and the Options dialog set to publish to a broker. Run by
+// tools/screenshots.sh, under xvfb-run, from a scratch working directory whose port list
+// (TEMPLOGGER_PORTS) holds the simulator's link.
 //
 //   take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES
 //   take_screenshots [--dark] [--suffix S] replay OUTDIR
@@ -47,6 +48,7 @@ class AnsweringDialogs : public UserDialogs {
  public:
   QString logToOpen;
   QString pdf;
+  QString noteText;
 
   void Message(QWidget*, const QString& title, const QString& text, const QString&) override {
     std::printf("message: %s: %s\n", qPrintable(title), qPrintable(text));
@@ -61,6 +63,10 @@ class AnsweringDialogs : public UserDialogs {
     std::exit(1);
   }
   QString ChooseFile(QFileDialog&) override { return logToOpen; }
+  std::optional<QString> AskText(QWidget*, const QString&, const QString&,
+                                 const QString&) override {
+    return noteText;
+  }
   bool ChoosePrinter(QWidget*, QPrinter& printer) override {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);

@@ -5,11 +5,17 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "chart/ChartKeys.h"
+
+class ChartComparison;
+class NoteCommands;
 class QAction;
 class QEvent;
 class QFileDialog;
@@ -36,8 +42,16 @@ class ChartMenu : public QObject {
   void PreviewWith(std::function<void()> preview) { preview_ = std::move(preview); }
   // The log whose name and folder the save dialogs propose, as it is at the moment.
   void NameAfter(std::function<QString()> logPath) { logPath_ = std::move(logPath); }
+  // What "Add a note here…" and a flag's own menu run.
+  void AnnotateWith(NoteCommands& notes) { notes_ = &notes; }
+  // What the comparison's items run.
+  void CompareWith(ChartComparison& comparison) { comparison_ = &comparison; }
+  // Where the mouse was when the menu was asked for, or when a key was pressed on the chart:
+  // the place "Add a note here…" is about. None when it was not over the chart.
+  std::optional<QPoint> PointedAt() const { return pointedAt_; }
 
-  // The chart's keys: S for the statistics, M to measure, the Menu key for the menu.
+  // The chart's keys: S for the statistics, M to measure, N for a note, the Menu key for the
+  // menu.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QMenu& Menu() { return *menu_; }
@@ -53,6 +67,11 @@ class ChartMenu : public QObject {
   void CopyChart();
   void ExportCsv();
   void PreviewPrint();
+  void AddNote();
+  void CompareWithLog();
+  void AlignByClockTime();
+  void StartTogether();
+  void RemoveComparison();
 
   // The dialogs the commands prepare, for the tests to see what they offered.
   QFileDialog& PictureDialog() { return *pictureDialog_; }
@@ -66,14 +85,21 @@ class ChartMenu : public QObject {
   };
   // Entries without a command are separators.
   void Build(const std::vector<Entry>& entries);
-  // "Follow live" while measuring moves the time axis, "Fit all" otherwise.
+  // "Follow live" while measuring moves the time axis, "Fit all" otherwise; the comparison's
+  // items as it stands.
   void ShowViewItems();
+  // Opens the chart's menu at `at`, or the menu of the flag standing there.
+  void OpenMenuAt(const QPoint& at);
   // Opens `dialog` in the log's folder on a name made of the log's and the view's span.
-  void ProposeName(QFileDialog& dialog, const QString& suffix);
+  void ProposeName(QFileDialog& dialog, const QString& suffix, ChartLine line = ChartLine::Shown);
   QWidget* Plot() const;
 
   TemperatureChart& chart_;
   ChartReadout* readout_ = nullptr;
+  NoteCommands* notes_ = nullptr;
+  ChartComparison* comparison_ = nullptr;
+  std::optional<QPoint> pointedAt_;
+  std::optional<QPoint> mouseAt_;
   std::function<void()> preview_;
   std::function<QString()> logPath_;
   UserDialogs& dialogs_;

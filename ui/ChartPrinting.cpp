@@ -10,6 +10,7 @@
 #include "chart/PrintFooter.h"
 #include "chart/TemperatureChart.h"
 #include "core/LoggerState.h"
+#include "ui/ChartComparison.h"
 #include "ui/RS_23.h"
 #include "ui/ThresholdFollower.h"
 #include "ui/UserDialogs.h"
@@ -55,6 +56,10 @@ QStringList TForm1::PrintFooter() const {
     facts.alarm = PrintFacts::Thresholds{thresholdFollower_->High(), thresholdFollower_->Low()};
   }
   facts.shown = StatisticsInView(*chart_);
+  if (comparison_->Comparing()) {
+    facts.compared = PrintFacts::Compared{comparison_->Description(),
+                                          StatisticsInView(*chart_, ChartLine::Compared)};
+  }
   return PrintFooterLines(facts);
 }
 

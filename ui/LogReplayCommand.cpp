@@ -5,16 +5,16 @@
 #include <stdexcept>
 #include <utility>
 
-#include "chart/ChartBatch.h"
-#include "chart/LineGaps.h"
-#include "chart/ReplayProgress.h"
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
-#include "files/LocaleFormats.h"
-#include "files/LogReplay.h"
+#include "ui/ChartAnnotations.h"
+#include "ui/ChartComparison.h"
+#include "ui/LogForChart.h"
+#include "ui/LogReplayTexts.h"
 #include "ui/RS_23.h"
 #include "ui/RecentLogsMenu.h"
 #include "ui/ShownLogSeal.h"
+#include "ui/StatusLine.h"
 #include "ui/UserDialogs.h"
 
 void TForm1::Otwrz1Click(QObject* /*sender*/) {
@@ -27,15 +27,8 @@ void TForm1::OpenLog(const QString& name) {
   const std::string path = QFile::encodeName(name).toStdString();
   // Read first: a file that cannot be opened, or a replay the user gives up, changes nothing
   // in the window.
-  ReplayResult replay;
-  // The replay's points go straight into the chart's form: a long log is held once.
-  ChartBatch points;
-  {
-    TReplayProgress progress(this, name);
-    replay = ReadLogForReplay(path, points, [&progress](std::uint64_t done, std::uint64_t size) {
-      return progress.Step(done, size);
-    });
-  }
+  LogForChart log = ReadLogForChart(this, name);
+  const ReplayResult& replay = log.replay;
   if (replay.cancelled) return;
 
   // This run writes no log from now on: a logger started in this folder may have it.
@@ -54,26 +47,24 @@ void TForm1::OpenLog(const QString& name) {
     SetChartFromTitle(replay.headerDate);
   }
   // The points count days from the first record; the header says which day that was.
-  DateTime dayZero = 0.0;
-  if (!ParseShortDate(replay.headerDate, dayZero)) dayZero = 0.0;
-  chart_->SetDayZero(dayZero);
-  for (const auto& [index, reading] : replay.gapReadings) {
-    points.KeepText(index, QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
-  }
-  const double usualStep = points.MedianStep();
-  chart_->AddPoints(std::move(points));
-  chart_->SetGapThreshold(ReplayGapThreshold(usualStep));
+  chart_->SetDayZero(log.dayZero);
+  chart_->AddPoints(std::move(log.points));
+  chart_->SetGapThreshold(log.gapSeconds);
   chart_->Refresh();
+  // What the events file beside the log says, where its points lie; a compared log is laid
+  // over the new one.
+  const std::string eventsFailure = annotations_->ShowFor(path);
+  comparison_->Follow();
   ShowStatus();
+  if (!eventsFailure.empty()) {
+    statusLine_->Say(QString::fromLocal8Bit(eventsFailure.c_str()) +
+                     QStringLiteral(" Its alarm periods and notes are not shown."));
+  }
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;
   if (!replay.error.empty()) throw std::runtime_error(replay.error);
   // An empty chart alone would not say whether the file was read at all.
   if (replay.recordsRead == 0) {
-    dialogs_.Message(this, QStringLiteral("Open"),
-                     QStringLiteral("%1 holds no temperature records.").arg(name),
-                     QStringLiteral("A temperature log has its header on line 1, an empty "
-                                    "line 2 and one record on each line after them; this file "
-                                    "ends before line 3."));
+    dialogs_.Message(this, QStringLiteral("Open"), NoRecordsText(name), NoRecordsDetails());
   }
 }

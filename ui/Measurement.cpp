@@ -8,6 +8,8 @@
 #include "notify/AlarmWatch.h"
 #include "notify/AuditTrail.h"
 #include "ui/AlarmDecision.h"
+#include "ui/ChartAnnotations.h"
+#include "ui/ChartComparison.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ScanProgress.h"
@@ -190,6 +192,9 @@ void TForm1::HandOut(const PresentedSample& sample) {
   const MeasurementTimes times{session_.MeasureStart(), LoggerState.PauseMs.load()};
   PresentGuarded("sample", [&] { presenter_->PresentSample(sample, times); });
   alarmWatch_->Sample(sample);
+  // After the alarm's watch, whose line for this sample the chart has taken by now.
+  annotations_->ReachTo(sample.time);
+  comparison_->Follow();
   if (publishing_) publishing_->Sample(sample);
 }
 

@@ -15,6 +15,8 @@
 #include "notify/AuditTrail.h"
 #include "notify/EventsWriter.h"
 #include "ui/AlarmDecision.h"
+#include "ui/ChartAnnotations.h"
+#include "ui/ChartComparison.h"
 #include "ui/ChartMenu.h"
 #include "ui/ChartTakesRoom.h"
 #include "ui/MenuKeys.h"
@@ -41,6 +43,8 @@ TForm1::TForm1(UserDialogs& dialogs, Clock& clock, QWidget* parent)
 
 TForm1::~TForm1() {
   EndMeasurement(false);
+  // The chart's drawing of the events file goes before the writer that feeds it.
+  eventsWriter_->OnLine({});
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -61,6 +65,7 @@ void TForm1::ApplyDesign() {
   alarmDecision_ = std::make_unique<AlarmDecision>(
       CheckBox3, Edit4, Edit5, [this](const QString& message) { dialogs_.Error(this, message); });
   CreateAuditTrail();
+  CreateChartAnnotations();
   CreateAlarmNotices();
   CreateStatusLine();
   shownSeal_ = new ShownLogSeal(this, [this] { ShowStatus(); });
@@ -141,6 +146,9 @@ void TForm1::FormCreate(QObject* /*sender*/) {
   }
   previousRunKeptAs_ = log.keptAs;
   logIsOurs_ = log.ours;
+  // The default log's events file goes on from a run that recorded nothing: what it says is
+  // on the chart from the start.
+  annotations_->ShowFor(LoggerState.LogFileName);
   title_.log = TitleParts::Log::Started;
   title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();

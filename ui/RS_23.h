@@ -23,10 +23,13 @@ class AlarmDecision;
 class AlarmSound;
 class AlarmWatch;
 class AuditTrail;
+class ChartAnnotations;
+class ChartComparison;
 class ChartMenu;
 class ChartNavigation;
 class ChartReadout;
 class EventsWriter;
+class NoteCommands;
 class ShownLogSeal;
 class StatusLine;
 class PublishingLink;
@@ -62,6 +65,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // Zoom and pan, and the read-out of the points under the mouse.
   ChartNavigation& Navigation() { return *navigation_; }
   ChartReadout& Readout() { return *readout_; }
+  // What the events file beside the log shown says, on the chart; the notes written there; a
+  // second log over the chart.
+  ChartAnnotations& Annotations() { return *annotations_; }
+  NoteCommands& Notes() { return *noteCommands_; }
+  ChartComparison& Comparison() { return *comparison_; }
   TSamplePresenter& Presenter() { return *presenter_; }
   // A sample of the cycle as the window hands it out, its alarm decided once from the alarm's
   // box and threshold fields.
@@ -168,6 +176,11 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void CreateAlarmNotices();
   // The status line under the chart, refreshed every second.
   void CreateStatusLine();
+  // The events file's periods and notes on the chart, the note commands and the comparison,
+  // once the events file's writer is there.
+  void CreateChartAnnotations();
+  // Why no note may be written beside the log shown now; empty when one may.
+  QString WhyNoNoteHere() const;
   void BindEvents();
   // Tells the user what start-up found in the default log: a previous run kept, or another
   // copy recording into it.
@@ -217,6 +230,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   // being destroyed.
   std::unique_ptr<EventsWriter> eventsWriter_;
   std::unique_ptr<AuditTrail> audit_;
+  std::unique_ptr<ChartAnnotations> annotations_;
+  std::unique_ptr<ChartComparison> comparison_;
+  NoteCommands* noteCommands_ = nullptr;  // owned by the window
   // False when another copy of the logger holds the default log in this folder.
   bool logIsOurs_ = true;
   AlarmWatch* alarmWatch_ = nullptr;  // owned by the window, as the sound and the menu
@@ -227,7 +243,7 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   ChartMenu* chartMenu_ = nullptr;        // owned by the chart's plot, as the two below
   ChartNavigation* navigation_ = nullptr;
   ChartReadout* readout_ = nullptr;
-  StatusLine* statusLine_ = nullptr;  // owned by the window's status bar
+  StatusLine* statusLine_ = nullptr;   // owned by the window's status bar
   ShownLogSeal* shownSeal_ = nullptr;  // owned by the window
   // A saved log is shown: this run measures nothing from now on.
   bool replaying_ = false;

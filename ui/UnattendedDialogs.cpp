@@ -61,6 +61,12 @@ QString UnattendedDialogs::ChooseFile(QFileDialog& dialog) {
   return real_.ChooseFile(dialog);
 }
 
+std::optional<QString> UnattendedDialogs::AskText(QWidget* parent, const QString& title,
+                                                  const QString& label, const QString& text) {
+  // Asked only by a person's command, as a file is.
+  return real_.AskText(parent, title, label, text);
+}
+
 bool UnattendedDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {
   return real_.ChoosePrinter(parent, printer);
 }

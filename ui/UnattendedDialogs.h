@@ -23,6 +23,8 @@ class UnattendedDialogs : public UserDialogs {
   int Choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
              int escape) override;
   QString ChooseFile(QFileDialog& dialog) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
   void PreviewPrint(QWidget* parent, QPrinter& printer,
                     const std::function<void(QPrinter&)>& paint) override;

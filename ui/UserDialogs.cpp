@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -48,6 +50,20 @@ int QtUserDialogs::Choose(QWidget* parent, const QString& title, const QString& 
 QString QtUserDialogs::ChooseFile(QFileDialog& dialog) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtUserDialogs::AskText(QWidget* parent, const QString& title,
+                                              const QString& label, const QString& text) {
+  QInputDialog dialog(parent);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setWindowTitle(title);
+  dialog.setLabelText(label);
+  dialog.setTextValue(text);
+  if (auto* field = dialog.findChild<QLineEdit*>()) field->setMaxLength(kLongestText);
+  // Wide enough for a sentence.
+  dialog.resize(420, dialog.sizeHint().height());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
 }
 
 bool QtUserDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QFileDialog;
 class QPrinter;
@@ -28,6 +29,10 @@ class UserDialogs {
                      const QStringList& buttons, int escape) = 0;
   // Runs a prepared file dialog; the chosen name, or empty when cancelled.
   virtual QString ChooseFile(QFileDialog& dialog) = 0;
+  // Asks for a line of text under `label`, offering `text`; what was typed, or none when the
+  // user cancelled.
+  virtual std::optional<QString> AskText(QWidget* parent, const QString& title,
+                                         const QString& label, const QString& text) = 0;
   // Runs the print dialog for the printer; true when the user confirmed it.
   virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer) = 0;
   // Runs the print preview for the printer, `paint` drawing the pages onto it whenever the
@@ -48,8 +53,13 @@ class QtUserDialogs : public UserDialogs {
   int Choose(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
              int escape) override;
   QString ChooseFile(QFileDialog& dialog) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
   bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
   void PreviewPrint(QWidget* parent, QPrinter& printer,
                     const std::function<void(QPrinter&)>& paint) override;
   void Beep() override;
+
+  // The longest text AskText takes, in characters: a note, not a report.
+  static constexpr int kLongestText = 2000;
 };

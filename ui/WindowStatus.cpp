@@ -8,6 +8,7 @@
 
 #include "core/Clock.h"
 #include "core/LoggerState.h"
+#include "ui/ChartAnnotations.h"
 #include "ui/PublishingLink.h"
 #include "ui/RS_23.h"
 #include "ui/ShownLogSeal.h"
@@ -17,7 +18,12 @@ void TForm1::CreateStatusLine() {
   statusLine_ = new StatusLine(statusBar());
   auto* every = new QTimer(this);
   every->setInterval(1000);
-  connect(every, &QTimer::timeout, this, [this] { ShowStatus(); });
+  connect(every, &QTimer::timeout, this, [this] {
+    ShowStatus();
+    // A silence still going on grows on the chart while no reading comes.
+    const MeasurementState state = session_.State();
+    if (state == MeasurementState::Measuring) annotations_->ReachTo(clock_.Now());
+  });
   every->start();
   ShowStatus();
 }

@@ -4,6 +4,7 @@
 
 #include "core/CurrentLog.h"
 #include "core/LoggerState.h"
+#include "ui/ChartComparison.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
 
@@ -67,6 +68,8 @@ void TForm1::ShowLogInCaption() {
   title_.log = TitleParts::Log::Renamed;
   title_.logName = QFile::decodeName(LoggerState.LogFileName.c_str());
   ShowCaption();
+  // The legend names the log shown by its new name.
+  comparison_->Follow();
 }
 
 void TForm1::SetChartFromTitle(const std::string& date) {

@@ -87,7 +87,8 @@ TEST(SealVerifier, EveryKindOfChangeIsFoundAtItsFirstRecord) {
        SealCheck::Outcome::Altered, 4, "a record changed"},
       {"a record removed", editLog([](auto& l) { l.erase(l.begin() + 6); }),
        SealCheck::Outcome::Altered, 5, "a record removed"},
-      {"a record inserted", editLog([](auto& l) { l.insert(l.begin() + 4, "99\t10:00:02\t+21.0\r\n"); }),
+      {"a record inserted",
+       editLog([](auto& l) { l.insert(l.begin() + 4, "99\t10:00:02\t+21.0\r\n"); }),
        SealCheck::Outcome::Altered, 3, "a record inserted"},
       {"two records swapped", editLog([](auto& l) { std::swap(l[7], l[8]); }),
        SealCheck::Outcome::Altered, 6, "two records swapped"},
@@ -96,7 +97,8 @@ TEST(SealVerifier, EveryKindOfChangeIsFoundAtItsFirstRecord) {
       {"the header's date changed",
        editLog([](auto& l) { l[0].replace(l[0].find("11/12"), 5, "10/12"); }),
        SealCheck::Outcome::Altered, 0, "the header changed"},
-      {"a record added at the end", editLog([](auto& l) { l.push_back("11\t10:00:11\t+22.0\r\n"); }),
+      {"a record added at the end",
+       editLog([](auto& l) { l.push_back("11\t10:00:11\t+22.0\r\n"); }),
        SealCheck::Outcome::Altered, 11, "records not sealed"},
       {"an events line removed", [](SealedLogFixture& log) { WriteFile(log.Events(), ""); },
        SealCheck::Outcome::Altered, 0, "the end cut off"},
@@ -141,6 +143,55 @@ TEST(SealVerifier, EveryKindOfChangeIsFoundAtItsFirstRecord) {
     EXPECT_EQ(check.record, c.record) << check.message;
     EXPECT_EQ(check.kind, c.kind) << check.message;
     EXPECT_NE(ExitStatusOf(check), 0);
+  }
+}
+
+// A log opened to view gets lines after its seal: the notes written on its chart, and that
+// run's own start and end. They are told apart from the sealed record, and called no change;
+// any other line after the seal, or a viewer's line among the sealed ones, still is one.
+TEST(SealVerifier, ANotesAndAViewersRunAfterTheSealAreNoChange) {
+  const std::string note = "2026-12-14 09:00:00\tNOTE\tanna\t1\t2026-12-11T10:00:04\tdoor\n";
+  const std::string viewed = note +
+                             "2026-12-14 09:01:00\tNOTE-CHANGED\tanna\t1\tdoor shut\n"
+                             "2026-12-14 09:02:00\tNOTE-REMOVED\tanna\t1\n"
+                             "2026-12-14 09:05:00\tPROGRAM-END\tanna\t1.6.0\tclose\n";
+  const struct {
+    const char* name;
+    std::function<void(const std::string& events)> change;
+    SealCheck::Outcome outcome;
+    const char* kind;
+  } cases[] = {
+      {"notes and a run's end", [&](const std::string& e) { SealedLogFixture::Append(e, viewed); },
+       SealCheck::Outcome::Intact, ""},
+      {"then an alarm's line",
+       [&](const std::string& e) {
+         SealedLogFixture::Append(
+             e, viewed + "2026-12-14 09:06:00\tALARM-HIGH\treading=31 threshold=30\n");
+       },
+       SealCheck::Outcome::Altered, "events lines not sealed"},
+      {"a note cut short",
+       [&](const std::string& e) { SealedLogFixture::Append(e, note.substr(0, 30)); },
+       SealCheck::Outcome::Altered, "events lines not sealed"},
+      {"a note among the sealed lines",
+       [&](const std::string& e) { WriteFile(e, note + ReadFile(e)); }, SealCheck::Outcome::Altered,
+       "an events line inserted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SealedLogFixture log;
+    RecordTen(log);
+    c.change(log.Events());
+    const SealCheck check = VerifySeal(log.Log(), log.Keys().Key());
+    EXPECT_EQ(check.outcome, c.outcome) << check.message;
+    EXPECT_EQ(check.kind, c.kind) << check.message;
+    if (c.outcome == SealCheck::Outcome::Intact) {
+      EXPECT_EQ(ExitStatusOf(check), 0);
+      EXPECT_EQ(check.sealedRecords, 10u);
+      EXPECT_EQ(check.linesAfterSeal, 4u);
+      EXPECT_NE(check.message.find("sealed to the last record; the 4 lines of "), std::string::npos)
+          << check.message;
+      EXPECT_NE(check.message.find(" are not covered by it"), std::string::npos) << check.message;
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include "base/DateTime.h"
 
+// A second, as date-times count it.
+inline constexpr DateTime kOneSecond = 1.0 / 86400.0;
+
 inline DateTime LocalDateTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm local{};
   local.tm_year = year - 1900;

@@ -48,6 +48,11 @@ class PrintedDialogs : public UserDialogs {
     return escape;
   }
   QString ChooseFile(QFileDialog&) override { return QString(); }
+  std::optional<QString> AskText(QWidget*, const QString& title, const QString& label,
+                                 const QString&) override {
+    Say("ask", title + QStringLiteral("|") + label);
+    return std::nullopt;
+  }
   bool ChoosePrinter(QWidget*, QPrinter&) override { return false; }
   void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
   void Beep() override { Say("beep", QString()); }

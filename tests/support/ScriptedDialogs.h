@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
@@ -57,6 +58,18 @@ class ScriptedDialogs : public UserDialogs {
     fileAnswers.pop_front();
     return answer;
   }
+  // Answered from `textAnswers` (a null string: cancelled), or, once `typedIntoDialog` is set, by
+  // the program's own dialog with that text typed into it and OK pressed, as a person would.
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override {
+    shown.push_back({QStringLiteral("ask"), title, label, text});
+    if (typedIntoDialog) return TypeIntoRealDialog(parent, title, label, text, *typedIntoDialog);
+    if (textAnswers.empty()) return std::nullopt;
+    const QString answer = textAnswers.front();
+    textAnswers.pop_front();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+  }
   bool ChoosePrinter(QWidget*, QPrinter& printer) override {
     if (!printAnswer) return false;
     if (preparePrinter) preparePrinter(printer);
@@ -84,6 +97,10 @@ class ScriptedDialogs : public UserDialogs {
   bool confirmAnswer = false;
   std::deque<QString> fileAnswers;  // empty string = cancel
   std::deque<int> choices;          // the buttons pressed; Escape once they run out
+  std::deque<QString> textAnswers;  // a null string = cancel
+  std::optional<QString> typedIntoDialog;
+  // What the real text dialog offered before the text was typed over it.
+  QString offeredInDialog;
   bool printAnswer = false;
   std::function<void(QPrinter&)> preparePrinter;
   std::function<void(const QString&, const QString&)> onMessage;
@@ -105,6 +122,27 @@ class ScriptedDialogs : public UserDialogs {
   QStringList questionsAsked;
 
  private:
+  std::optional<QString> TypeIntoRealDialog(QWidget* parent, const QString& title,
+                                            const QString& label, const QString& text,
+                                            const QString& typed) {
+    QTimer::singleShot(0, [this, typed] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* field = dialog->findChild<QLineEdit*>();
+      auto* buttons = dialog->findChild<QDialogButtonBox*>();
+      QAbstractButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+      if (!field || !ok) {
+        dialog->reject();
+        return;
+      }
+      offeredInDialog = field->text();
+      field->selectAll();
+      field->insert(typed);
+      ok->click();
+    });
+    return QtUserDialogs().AskText(parent, title, label, text);
+  }
+
   QString RunRealFileDialog(QFileDialog& dialog, const RealFileDialog& script) {
     // The toolkit's widgets, not a desktop's dialog the test cannot reach.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -111,8 +111,8 @@ class ChartMenuTest : public LoggerFixture {
   // The readings presented one second apart from `start`, as the measurement presents them.
   void Present(DateTime start, const std::vector<Reading>& readings) {
     for (std::size_t i = 0; i < readings.size(); ++i) {
-      form->HandOut(form->SampleOf(CycleEvent::Sample(
-          start + static_cast<double>(i) * kSecond, readings[i].text, readings[i].value, 0)));
+      form->HandOut(form->SampleOf(CycleEvent::Sample(start + static_cast<double>(i) * kSecond,
+                                                      readings[i].text, readings[i].value, 0)));
     }
     QApplication::processEvents();
   }
@@ -186,10 +186,19 @@ TEST_F(ChartMenuTest, OffersItsItemsOnARightClickAndTheMenuKey) {
     if (action->isVisible() && !action->isSeparator()) texts << action->text();
   }
   // No measurement moves the time axis: the view comes back to all the points.
-  EXPECT_EQ(texts, QStringList({QStringLiteral("Fit all"), kStatistics, QStringLiteral("Measure…"),
-                                QStringLiteral("Measurement in pictures and prints"), kSave, kCopy,
-                                kCsv, QStringLiteral("Print preview…")}));
+  EXPECT_EQ(
+      texts,
+      QStringList({QStringLiteral("Fit all"), kStatistics, QStringLiteral("Measure…"),
+                   QStringLiteral("Measurement in pictures and prints"),
+                   QStringLiteral("Add a note here…"), QStringLiteral("Compare with a log…"),
+                   QStringLiteral("Compare by clock time"),
+                   QStringLiteral("Compare started together"), QStringLiteral("Remove comparison"),
+                   kSave, kCopy, kCsv, QStringLiteral("Print preview…")}));
   EXPECT_EQ(Menu().Item(kStatistics)->shortcut(), QKeySequence(Qt::Key_S));
+  EXPECT_EQ(Menu().Item(QStringLiteral("Add a note here…"))->shortcut(), QKeySequence(Qt::Key_N));
+  emit Menu().Menu().aboutToShow();
+  EXPECT_FALSE(Menu().Item(QStringLiteral("Remove comparison"))->isEnabled()) << "none shown";
+  EXPECT_TRUE(Menu().Item(QStringLiteral("Compare by clock time"))->isChecked());
 
   const QPoint at(Plot().width() / 2, Plot().height() / 2);
   QContextMenuEvent click(QContextMenuEvent::Mouse, at, Plot().mapToGlobal(at));

@@ -1,0 +1,50 @@
+// The window's side of what is written on the chart: the events file's periods and notes drawn
+// from the writer that writes them, the note commands, and a second log to compare with.
+#include <fcntl.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/LoggerState.h"
+#include "files/LogFile.h"
+#include "files/LogLock.h"
+#include "files/PosixFile.h"
+#include "notify/AuditTrail.h"
+#include "notify/EventsWriter.h"
+#include "ui/ChartAnnotations.h"
+#include "ui/ChartComparison.h"
+#include "ui/ChartMenu.h"
+#include "ui/NoteCommands.h"
+#include "ui/RS_23.h"
+
+void TForm1::CreateChartAnnotations() {
+  annotations_ = std::make_unique<ChartAnnotations>(*chart_);
+  // Every line written to the log's events file, the alarm's and the notes alike, is on the
+  // chart as it is written.
+  eventsWriter_->OnLine([this](const std::string& line) { annotations_->Take(line); });
+  comparison_ = std::make_unique<ChartComparison>(this, *chart_, *readout_, dialogs_, [] {
+    return QFileInfo(QFile::decodeName(LoggerState.LogFileName.c_str())).fileName();
+  });
+  noteCommands_ = new NoteCommands(
+      this, *chart_, *annotations_, dialogs_, *eventsWriter_, clock_, audit_->User(),
+      [this] { return WhyNoNoteHere(); },
+      [this](const std::function<void()>& command) { Guarded(command); });
+  chartMenu_->AnnotateWith(*noteCommands_);
+  chartMenu_->CompareWith(*comparison_);
+}
+
+QString TForm1::WhyNoNoteHere() const {
+  const std::string log = LogFile.Bound();
+  bool elsewhere = !replaying_ && !logIsOurs_;
+  if (replaying_) {
+    // A log opened to view may be one another copy is recording into; its events file is
+    // that copy's alone.
+    UniqueFd fd;
+    elsewhere = OpenRegularFd(log.c_str(), O_RDONLY, 0, fd) == 0 && LockedElsewhere(fd.Get());
+  }
+  if (!elsewhere) return QString();
+  return QStringLiteral(
+             "Another copy of the logger is recording into %1: a note on it is written from "
+             "that copy's window.")
+      .arg(QFile::decodeName(log.c_str()));
+}
