@@ -90,7 +90,7 @@ clean:
 # fails the run; its input is left in $(FUZZ_DIR)/artifacts/<target>/.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= meter_reply log_replay settings seal
+FUZZ_TARGETS ?= meter_reply log_replay settings seal events
 FUZZ_FLAGS   := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
 
 .PHONY: fuzz fuzz-deps fuzz-build clean-fuzz

@@ -45,7 +45,7 @@ std::optional<DateTime> ParseEventsTime(std::string_view text, char separator) {
   const int minute = Digits(text, 14, 2);
   const int second = Digits(text, 17, 2);
   if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
-      minute < 0 || minute > 59 || second < 0 || second > 60) {
+      minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }
   std::tm local{};
@@ -55,7 +55,11 @@ std::optional<DateTime> ParseEventsTime(std::string_view text, char separator) {
   local.tm_hour = hour;
   local.tm_min = minute;
   local.tm_sec = second;
-  return DateTimeFromLocal(local);
+  const DateTime time = DateTimeFromLocal(local);
+  // A day the month does not have (the 31st of November) is no date.
+  const std::tm back = LocalFromDateTime(time);
+  if (back.tm_mday != day || back.tm_mon != month - 1) return std::nullopt;
+  return time;
 }
 
 std::optional<RecordedEvent> ParseEventsLine(std::string_view line) {
