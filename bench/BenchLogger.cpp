@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "app/Startup.h"
+#include "bench/BenchWindow.h"
+#include "bench/CompareFigures.h"
 #include "bench/Figures.h"
 #include "bench/LogGenerator.h"
 #include "bench/PublishFigures.h"
@@ -86,31 +88,6 @@ double ReadFloorMs(const std::string& path) {
   return MillisecondsSince(start);
 }
 
-long PeakRssKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
-
-// This program run again with arguments, in a directory of its own; what it printed.
-std::string RunChild(const QStringList& args, const std::string& directory) {
-  QProcess child;
-  child.setWorkingDirectory(QString::fromStdString(directory));
-  child.start(QCoreApplication::applicationFilePath(), args);
-  child.waitForFinished(120000);
-  return child.readAllStandardOutput().toStdString();
-}
-
-std::string FreshDirectory(const std::string& parent, const std::string& name) {
-  const std::string path = parent + "/" + name;
-  std::filesystem::remove_all(path);
-  std::filesystem::create_directories(path);
-  return path;
-}
-
 // The time and the rise of peak memory of a replay of `records` records in a fresh process.
 // `floor`, when given, gets the read floor of the same file measured right before each run.
 void ChildReplays(const std::string& log, int records, const std::string& work, int runs,
@@ -128,16 +105,6 @@ void ChildReplays(const std::string& log, int records, const std::string& work, 
     total.samples.push_back(ms);
   }
 }
-
-struct Window {
-  ScriptedDialogs dialogs;
-  std::unique_ptr<TForm1> form;
-  explicit Window(Clock& clock) {
-    ResetLoggerState();
-    form = StartLogger(dialogs, clock);
-    QApplication::processEvents();
-  }
-};
 
 void ReplayFigures(const std::string& log, const std::string& work) {
   // The user's case: the first log opened in a fresh window, so nothing is warm but the file.
@@ -218,55 +185,6 @@ void LongReplayFigures(const std::string& work) {
   Keep(ratio);
   Keep(memory);
   std::filesystem::remove(log);
-}
-
-// Readings every two seconds: a laboratory's day (a swing of three degrees between night
-// and day, and the meter's tenth-of-a-degree noise), or a stress case that swings six degrees
-// every hour, which paints the whole height of a long chart.
-double LabDay(int i) {
-  static std::mt19937 noise(7);
-  std::normal_distribution<double> tenth(0.0, 0.1);
-  return 21.5 + 1.5 * std::sin(i * 2.0 * M_PI / 43200) + tenth(noise);
-}
-double HourlySwing(int i) { return 21.5 + 3.0 * std::sin(i / 300.0); }
-
-// One sample's presentation with `points` already in the series, growing window (all points
-// in view): time axis, display, point, alarm and the chart repainted.
-Figure PresentFigure(int points, double (*reading)(int)) {
-  FakeClock clock;
-  Window w(clock);
-  TForm1& form = *w.form;
-  form.CheckBox1->setChecked(true);
-  form.CheckBox3->setChecked(true);
-  const DateTime start = 46367.0;
-  const double step = 2.0 / 86400;
-  std::vector<double> xs(points), ys(points);
-  for (int i = 0; i < points; ++i) {
-    xs[i] = start + i * step;
-    ys[i] = reading(i);
-  }
-  form.Chart().SetBottomAutomatic(false);
-  form.Chart().AddPoints(xs, ys);
-  DateTime now = xs.back();
-  form.Chart().SetBottomMaximum(now + (now - start) * 1.5);
-  form.Chart().SetBottomMinimum(start);
-  form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
-  QApplication::processEvents();
-
-  Figure f{"", "ms", {}, 0};
-  for (int i = 0; i < 40; ++i) {
-    now += step;
-    const double value = reading(points + i);
-    char text[16];
-    std::snprintf(text, sizeof text, "%c%06.1f", value < 0 ? '-' : '+', std::fabs(value));
-    const auto t0 = Steady::now();
-    form.Presenter().UpdateTimeWindow(now, start);
-    form.HandOut(form.SampleOf(CycleEvent::Sample(now, text, value, points + i)));
-    form.Chart1->replot(QCustomPlot::rpImmediateRefresh);
-    form.Edit3->repaint();
-    f.samples.push_back(MillisecondsSince(t0));
-  }
-  return f;
 }
 
 // The clock comes before the window that uses it.
@@ -501,13 +419,14 @@ void StartupFigure(const std::string& work) {
   std::ofstream(dir + "/config.kav").close();
   const std::string log = dir + "/qez1.txt";
   WriteBenchmarkLog(log, kLongRecords);
-  const Figure previous = StartupRuns("  the same with a 10,000,000-record previous run", 0, dir, [&] {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("qez1-", 0) == 0) std::filesystem::rename(entry.path(), log);
-    }
-    if (std::filesystem::file_size(log) < 200000000u) std::exit(2);
-  });
+  const Figure previous =
+      StartupRuns("  the same with a 10,000,000-record previous run", 0, dir, [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+          const std::string name = entry.path().filename().string();
+          if (name.rfind("qez1-", 0) == 0) std::filesystem::rename(entry.path(), log);
+        }
+        if (std::filesystem::file_size(log) < 200000000u) std::exit(2);
+      });
   PrintFigure(previous);
   Figure ratio{"  previous run / empty folder", "x", {}, 2};
   for (const double sample : previous.samples) ratio.samples.push_back(sample / f.Median());
@@ -636,6 +555,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--child-replay") == 0) {
     return ChildReplay(argv[2], std::atoi(argv[3]));
   }
+  if (argc == 4 && std::strcmp(argv[1], "--child-compare") == 0) {
+    return ChildCompare(argv[2], std::atoi(argv[3]));
+  }
   if (argc == 3 && std::strcmp(argv[1], "--child-startup") == 0) {
     return ChildStartup(std::atoll(argv[2]));
   }
@@ -663,6 +585,9 @@ int main(int argc, char** argv) {
   if (wanted("identify")) IdentifyFigures(work);
   if (wanted("cycle")) CycleFigure(work);
   if (wanted("export")) ExportFigures(work);
+  if (wanted("compare")) {
+    for (const Figure& figure : CompareFigures(work)) Keep(figure);
+  }
   if (wanted("verify")) {
     for (const Figure& figure : SealFigures()) Keep(figure);
   }

@@ -10,10 +10,10 @@
 #include "chart/GappedGraph.h"
 
 QColor ComparedColour(const QColor& shown) {
-  // Dark enough to read on the chart's white, far from the alarm's red and blue shading; the
-  // one farthest from the line it is compared with.
-  const QColor choices[] = {QColor(0, 70, 200), QColor(0, 130, 60), QColor(130, 0, 160),
-                            QColor(200, 110, 0), QColor(0, 0, 0)};
+  // Dark enough to read on the chart's white, and neither the red nor the blue of the alarm's
+  // dashed threshold lines; the one farthest from the line it is compared with.
+  const QColor choices[] = {QColor(0, 130, 60), QColor(130, 0, 160), QColor(200, 110, 0),
+                            QColor(0, 0, 0)};
   QColor farthest = choices[0];
   int distance = -1;
   for (const QColor& choice : choices) {
@@ -33,7 +33,7 @@ ComparedLine::ComparedLine(QCustomPlot* plot, ChartBatch points, DateTime dayZer
                            double gapSeconds)
     : plot_(plot), graph_(new GappedGraph(plot->xAxis, plot->yAxis)), dayZero_(dayZero) {
   points_.Add(std::move(points));
-  graph_->setPen(QPen(QColor(0, 70, 200), 2, Qt::DashLine));
+  graph_->setPen(QPen(QColor(0, 130, 60), 2, Qt::DashLine));
   graph_->setLineStyle(QCPGraph::lsLine);
   graph_->setScatterStyle(QCPScatterStyle::ssNone);
   graph_->setAdaptiveSampling(true);

@@ -13,12 +13,12 @@ QString When(DateTime at) {
 
 QString Figure(double value) { return QString::number(value, 'f', 2); }
 
-QString Figures(const ViewStatistics& shown) {
-  return shown.count == 0
-             ? QStringLiteral("No temperature shown.")
-             : QStringLiteral("Readings: %1   Minimum: %2   Maximum: %3   Mean: %4")
-                   .arg(shown.count)
-                   .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
+// "Readings: 73   Minimum: …", the first word as `readings` says it.
+QString Figures(const ViewStatistics& shown, const QString& readings) {
+  return QStringLiteral("%1: %2   Minimum: %3   Maximum: %4   Mean: %5")
+      .arg(readings)
+      .arg(shown.count)
+      .arg(Figure(shown.minimum), Figure(shown.maximum), Figure(shown.mean));
 }
 
 }  // namespace
@@ -32,10 +32,14 @@ QStringList PrintFooterLines(const PrintFacts& facts) {
   if (facts.alarm) {
     first << QStringLiteral("Alarm: high %1, low %2").arg(facts.alarm->high).arg(facts.alarm->low);
   }
-  QStringList lines = {first.join(QStringLiteral("   ")), Figures(facts.shown)};
+  QStringList lines = {first.join(QStringLiteral("   ")),
+                       facts.shown.count == 0 ? QStringLiteral("No temperature shown.")
+                                              : Figures(facts.shown, QStringLiteral("Readings"))};
   if (facts.compared) {
-    lines << QStringLiteral("Compared with %1: %2")
-                 .arg(facts.compared->description, Figures(facts.compared->shown));
+    const ViewStatistics& its = facts.compared->shown;
+    lines << QStringLiteral("Compared with ") + facts.compared->description
+          << (its.count == 0 ? QStringLiteral("None of its temperatures shown.")
+                             : Figures(its, QStringLiteral("Its readings")));
   }
   return lines;
 }

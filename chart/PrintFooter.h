@@ -33,6 +33,6 @@ struct PrintFacts {
 
 // Two lines: "Log: qez1.txt   Shown: 12/11/26 06:00:00 to 12/11/26 18:00:00 (12 h)   Meter: …
 // Alarm: high 25, low 10" and "Readings: 73   Minimum: 20.00   Maximum: 24.50   Mean: 22.19".
-// With a log compared, a third: "Compared with last-week.txt, by clock time, 7 d later:
-// Readings: 70   Minimum: …".
+// With a log compared, two more: "Compared with last-week.txt, by clock time, 7 d later" and
+// "Its readings: 70   Minimum: …".
 QStringList PrintFooterLines(const PrintFacts& facts);

@@ -56,10 +56,12 @@ TemperatureChart::TemperatureChart(QCustomPlot* plot) : plot_(plot) {
   plot_->setPlottingHint(QCP::phFastPolylines, true);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->legend->setVisible(false);
-  // Shown while a log is compared: small, in a corner, the line under it still seen through.
+  // Shown while a log is compared, on a row of its own under the title, the two names side by
+  // side: over the lines it would hide what it names.
   plot_->legend->setFont(QFont(plot_->font().family(), 8));
-  plot_->legend->setBrush(QColor(255, 255, 255, 210));
-  plot_->legend->setBorderPen(QPen(QColor(160, 160, 160)));
+  plot_->legend->setBorderPen(Qt::NoPen);
+  plot_->legend->setBrush(Qt::NoBrush);
+  plot_->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 
   titleLines_ << QStringLiteral("Wykres temperatury");
   plot_->plotLayout()->insertRow(0);
@@ -244,7 +246,7 @@ void TemperatureChart::Compare(ChartBatch points, DateTime dayZero, double gapSe
   compared_ = std::make_unique<ComparedLine>(plot_, std::move(points), dayZero, gapSeconds);
   compared_->SetColour(ComparedColour(series_->pen().color()));
   compared_->Place(0.0, dayZero_);
-  plot_->legend->setVisible(true);
+  ShowLegend(true);
   Refresh();
 }
 
@@ -257,9 +259,32 @@ void TemperatureChart::PlaceComparison(DateTime days) {
 void TemperatureChart::RemoveComparison() {
   if (!compared_) return;
   compared_.reset();
-  plot_->legend->setVisible(false);
+  ShowLegend(false);
   series_->setName(kSeriesName);
   Refresh();
+}
+
+void TemperatureChart::ShowLegend(bool shown) {
+  QCPLayoutGrid* layout = plot_->plotLayout();
+  QCPLegend* legend = plot_->legend;
+  if (legend->visible() == shown) return;
+  // Taken out of where it stands and put in the middle of a row of its own, or back in the
+  // plot's corner, where it stays hidden.
+  if (QCPLayout* holder = legend->layout()) holder->take(legend);
+  if (shown) {
+    auto* row = new QCPLayoutGrid;
+    layout->insertRow(1);
+    layout->addElement(1, 0, row);
+    layout->setRowStretchFactor(1, 0.001);
+    row->expandTo(1, 3);
+    row->addElement(0, 1, legend);
+    row->setColumnStretchFactors({1.0, 0.001, 1.0});
+  } else {
+    if (auto* row = qobject_cast<QCPLayoutGrid*>(layout->element(1, 0))) layout->remove(row);
+    layout->simplify();
+    plot_->axisRect()->insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
+  }
+  legend->setVisible(shown);
 }
 
 void TemperatureChart::NameLines(const QString& shownName, const QString& comparedName) {

@@ -163,6 +163,7 @@ class TemperatureChart {
   void ShowProgramRange();
   void ScaleAxes();
   const PointStore& StoreOf(ChartLine line) const;
+  void ShowLegend(bool shown);
 
   QCustomPlot* plot_;
   GappedGraph* series_;

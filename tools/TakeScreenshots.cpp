@@ -36,6 +36,8 @@
 #include "core/Clock.h"
 #include "core/LogSeal.h"
 #include "core/LoggerState.h"
+#include "ui/ChartMenu.h"
+#include "ui/NoteCommands.h"
 #include "ui/OptionsDialog.h"
 #include "ui/RS_23.h"
 #include "ui/UserDialogs.h"
@@ -118,16 +120,18 @@ void Save(QWidget& window, const QString& path) {
 }
 
 // A day of a workshop's temperature, every 30 s from 08:00: the heating's daily swing, a door
-// opened now and then, and the meter's last digit.
-void WriteDayLog(const QString& path) {
+// opened now and then, and the meter's last digit. `date` is the header's, `warmer` moves the
+// whole day up or down.
+void WriteDayLog(const QString& path, const char* date = "11/12/26", double warmer = 0.0,
+                 unsigned seed = 7) {
   std::ofstream log(path.toStdString(), std::ios::binary);
-  log << "VELMO - Temperature saving:  11/12/26\r\n\r\n";
-  std::srand(7);
+  log << "VELMO - Temperature saving:  " << date << "\r\n\r\n";
+  std::srand(seed);
   const int samples = 24 * 120;
   for (int n = 1; n <= samples; ++n) {
     const int seconds = (8 * 3600 + (n - 1) * 30) % 86400;
     const double hours = (n - 1) / 120.0;
-    double t = 19.0 + 2.5 * std::sin((hours - 4.0) * M_PI / 12.0);
+    double t = 19.0 + warmer + 2.5 * std::sin((hours - 4.0) * M_PI / 12.0);
     if (std::fmod(hours, 5.0) > 2.0 && std::fmod(hours, 5.0) < 2.25) t -= 1.2;
     t += (std::rand() % 5 - 2) * 0.05;
     char line[64];
@@ -217,6 +221,45 @@ int Replay(const QDir& out, const QString& suffix) {
   return 0;
 }
 
+// This week's day laid over last week's, by clock time, with what the events file beside it
+// says: the afternoon's alarm, the morning the meter went silent, and two notes written on the
+// chart through the note command.
+int Comparing(const QDir& out, const QString& suffix) {
+  SystemClock clock;
+  AnsweringDialogs dialogs;
+  const auto form = StartLogger(dialogs, clock);
+  form->CheckBox1->click();
+  form->CheckBox3->click();
+  form->Edit4->setText(QStringLiteral("21"));
+  form->Edit5->setText(QStringLiteral("17"));
+  const QString thisWeek = QDir::current().filePath(QStringLiteral("workshop-day.txt"));
+  const QString lastWeek = QDir::current().filePath(QStringLiteral("workshop-last-week.txt"));
+  WriteDayLog(thisWeek);
+  WriteDayLog(lastWeek, "04/12/26", -0.8, 11);
+  std::ofstream(QDir::current().filePath(QStringLiteral("workshop-day.events.txt")).toStdString())
+      << "2026-12-11 10:30:41\tMETER-SILENT\tsince=2026-12-11T10:29:30\n"
+         "2026-12-11 11:05:00\tMETER-BACK\tsince=2026-12-11T10:29:30\n"
+         "2026-12-11 14:10:30\tALARM-HIGH\treading=21 threshold=21\n"
+         "2026-12-11 17:20:00\tALARM-CLEAR\treading=20.9 high=21\n";
+  dialogs.logToOpen = thisWeek;
+  form->Otwrz1->trigger();
+  dialogs.logToOpen = lastWeek;
+  form->ChartCommands().Item(QStringLiteral("Compare with a log…"))->trigger();
+  QCustomPlot& plot = *form->Chart1;
+  plot.replot();
+  RunFor(200);
+  const QRect area = plot.axisRect()->rect();
+  const auto at = [&](double share) {
+    return QPoint(area.left() + static_cast<int>(area.width() * share), area.center().y());
+  };
+  dialogs.noteText = QStringLiteral("Door left open");
+  form->Notes().AddNoteAt(at(0.13));
+  dialogs.noteText = QStringLiteral("Heating back on");
+  form->Notes().AddNoteAt(at(0.62));
+  Save(*form, out.filePath(QStringLiteral("screenshot-comparing%1.png").arg(suffix)));
+  return 0;
+}
+
 // The Options dialog as a user fills it in to publish to a broker, taken while it is open.
 int Options(const QDir& out, const QString& suffix) {
   SystemClock clock;
@@ -259,10 +302,12 @@ int main(int argc, char** argv) {
   const QString mode = args.value(0);
   if (!((mode == QStringLiteral("measuring") && args.size() == 3) ||
         (mode == QStringLiteral("replay") && args.size() == 2) ||
+        (mode == QStringLiteral("comparing") && args.size() == 2) ||
         (mode == QStringLiteral("options") && args.size() == 2))) {
     std::fprintf(stderr,
                  "usage: take_screenshots [--dark] [--suffix S] measuring OUTDIR SAMPLES\n"
                  "       take_screenshots [--dark] [--suffix S] replay OUTDIR\n"
+                 "       take_screenshots [--dark] [--suffix S] comparing OUTDIR\n"
                  "       take_screenshots [--dark] [--suffix S] options OUTDIR\n");
     return 2;
   }
@@ -272,5 +317,6 @@ int main(int argc, char** argv) {
   const QDir out(args[1]);
   if (mode == QStringLiteral("measuring")) return Measuring(out, suffix, args[2].toInt());
   if (mode == QStringLiteral("options")) return Options(out, suffix);
+  if (mode == QStringLiteral("comparing")) return Comparing(out, suffix);
   return Replay(out, suffix);
 }

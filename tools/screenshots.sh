@@ -2,7 +2,8 @@
 # Takes the README's pictures again: the window while measuring a simulated P-310 meter,
 # with a day's log opened again, the printed chart as a PNG, and the day zoomed and read out;
 # then the window measuring under a dark desktop theme, the day opened again at twice the
-# scale, and the Options dialog set to publish to a broker.
+# scale, the Options dialog set to publish to a broker, and this week's day compared with last
+# week's, with its alarm, its silent meter and notes on the chart.
 # Runs the real program under xvfb-run, in a scratch directory, with the British date and time
 # formats.
 #
@@ -33,4 +34,5 @@ rm "$out/printed-chart.pdf"
 shoot --dark --suffix -dark measuring "$out" "$samples"
 QT_SCALE_FACTOR=2 screen=2560x2048 shoot --suffix -2x replay "$out"
 shoot options "$out"
-echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring,measuring-dark,replay-2x,options}.png"
+shoot comparing "$out"
+echo "screenshots: wrote $out/screenshot-{measuring,replay,printed,exploring,measuring-dark,replay-2x,options,comparing}.png"

@@ -49,4 +49,20 @@ TEST(PrintFooter, LeavesOutWhatIsNotKnown) {
                          QStringLiteral("No temperature shown.")}));
 }
 
+// A log compared: how it is laid and the figures of its readings shown, under the others.
+TEST(PrintFooter, AddsTheLogComparedWithItsFigures) {
+  ScopedLocale locale("C");
+  ASSERT_LOCALE(locale, "C");
+  PrintFacts facts = Everything();
+  facts.compared = PrintFacts::Compared{QStringLiteral("last-week.txt, by clock time, 7 d later"),
+                                        StatisticsOf({kMorning - 7}, {18.25})};
+  QStringList lines = PrintFooterLines(facts);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[2], QStringLiteral("Compared with last-week.txt, by clock time, 7 d later"));
+  EXPECT_EQ(lines[3],
+            QStringLiteral("Its readings: 1   Minimum: 18.25   Maximum: 18.25   Mean: 18.25"));
+  facts.compared->shown = ViewStatistics();
+  EXPECT_EQ(PrintFooterLines(facts).constLast(), QStringLiteral("None of its temperatures shown."));
+}
+
 }  // namespace
