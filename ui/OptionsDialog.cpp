@@ -142,8 +142,7 @@ OptionsDialog::OptionsDialog(const AlarmOptions& options, const PublishOptions& 
     ownDialogs_ = std::make_unique<QtUserDialogs>();
     dialogs = ownDialogs_.get();
   }
-  sealKey_ = new SealKeyRow(
-      *dialogs, [this] { FitHeight(); }, this);
+  sealKey_ = new SealKeyRow(*dialogs, [this] { FitHeight(); }, this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "base/IntegerText.h"
-#include "chart/TemperatureChart.h"
 #include "core/WindowLength.h"
 #include "ui/AlarmLevel.h"
 #include "ui/DisplayColours.h"
 #include "ui/PaletteFollower.h"
 #include "ui/StaleReading.h"
+#include "chart/TemperatureChart.h"
 #include "ui/TimeWindow.h"
 
 TSamplePresenter::TSamplePresenter(const SampleFields& fields, TemperatureChart& chart)
@@ -37,7 +37,8 @@ void TSamplePresenter::UpdateTimeWindow(DateTime now, DateTime start) {
     earliest_ = std::min(earliest_, now);
   }
   const TimeAxisLimits axis{chart_.BottomMinimum(), chart_.BottomMaximum()};
-  for (const TimeAxisStep& step : MoveTimeWindow(axis, now, floatingMinutes, start, earliest_)) {
+  for (const TimeAxisStep& step :
+       MoveTimeWindow(axis, now, floatingMinutes, start, earliest_)) {
     if (step.end == TimeAxisStep::End::Minimum) {
       chart_.SetBottomMinimum(step.value);
     } else {
@@ -47,7 +48,8 @@ void TSamplePresenter::UpdateTimeWindow(DateTime now, DateTime start) {
   chart_.Refresh();
 }
 
-void TSamplePresenter::PresentSample(const PresentedSample& sample, const MeasurementTimes& times) {
+void TSamplePresenter::PresentSample(const PresentedSample& sample,
+                                     const MeasurementTimes& times) {
   const std::string& reading = sample.reading;
   // The meter's bytes are shown as they came, one character per byte.
   fields_.Edit3->setText(QString::fromLatin1(reading.data(), static_cast<int>(reading.size())));
