@@ -16,5 +16,7 @@ class GappedGraph : public QCPGraph {
   void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 
  private:
+  void DrawLines(QCPPainter* painter, const QVector<QPointF>& lines) const;
+
   double gapThreshold_ = 0.0;
 };
