@@ -149,7 +149,7 @@ TEST(SealVerifier, EveryKindOfChangeIsFoundAtItsFirstRecord) {
 // A log opened to view gets lines after its seal: the notes written on its chart, and that
 // run's own start and end. They are told apart from the sealed record, and called no change;
 // any other line after the seal, or a viewer's line among the sealed ones, still is one.
-TEST(SealVerifier, ANotesAndAViewersRunAfterTheSealAreNoChange) {
+TEST(SealVerifier, NotesAndAViewersRunAfterTheSealAreNoChange) {
   const std::string note = "2026-12-14 09:00:00\tNOTE\tanna\t1\t2026-12-11T10:00:04\tdoor\n";
   const std::string viewed = note +
                              "2026-12-14 09:01:00\tNOTE-CHANGED\tanna\t1\tdoor shut\n"

@@ -3,14 +3,13 @@
 // and the display's look at each level.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
-
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QStringList>
 
 #include "ui/AlarmDecision.h"
 #include "ui/AlarmLevel.h"
@@ -151,8 +150,8 @@ TEST(AlarmLevel, DecisionFromTheAlarmFieldsSampleBySample) {
     alarmOn.setChecked(step.on);
     high.setText(QString::fromLatin1(step.high));
     const AlarmVerdict verdict = decision.Decide(step.value);
-    const std::string row = std::to_string(step.value) + (step.on ? " on, high " : " off, high ") +
-                            step.high;
+    const std::string row =
+        std::to_string(step.value) + (step.on ? " on, high " : " off, high ") + step.high;
     EXPECT_EQ(Name(verdict.level), Name(step.level)) << row;
     EXPECT_EQ(verdict.threshold, step.threshold) << row;
     EXPECT_EQ(reported.size(), step.reports) << row;

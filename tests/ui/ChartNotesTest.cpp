@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,8 +191,9 @@ TEST_F(ChartNotes, WrittenDrawnPrintedExportedChangedRemovedAndReadBack) {
 }
 
 // N over the chart writes a note about the moment under the mouse; a cancelled or empty note
-// writes nothing; a log another copy of the logger records into gets no note at all.
-TEST_F(ChartNotes, TheKeyCancellingAndALogAnotherCopyRecordsInto) {
+// writes nothing; a note the events file cannot take yet is held back and written in order; a
+// log another copy of the logger records into gets no note at all.
+TEST_F(ChartNotes, TheKeyCancellingAFileThatWaitsAndAnotherCopysLog) {
   const DateTime defrost = LocalDateTime(2026, 12, 11, 9, 12, 0);
   QTest::mouseMove(&Plot(), PixelAt(defrost));
   dialogs.textAnswers = {QStringLiteral("  defrost  "), QString(), QStringLiteral("   ")};
@@ -202,6 +204,31 @@ TEST_F(ChartNotes, TheKeyCancellingAndALogAnotherCopyRecordsInto) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].fields[3], "defrost");
   EXPECT_NEAR(*ParseEventsTime(lines[0].fields[2], 'T'), defrost, 30 * kOneSecond);
+
+  // The events file cannot be written for a while (a folder stands at its name): the note
+  // shows, the window says it is not in the file yet, and it is written, in order, once the
+  // file can be.
+  const std::string lines1 = ReadFile(events);
+  std::filesystem::rename(events, events + ".kept");
+  std::filesystem::create_directory(events);
+  dialogs.textAnswers = {QStringLiteral("held back")};
+  QTest::keyClick(&Plot(), Qt::Key_N);
+  ASSERT_FALSE(dialogs.Texts(QStringLiteral("error")).isEmpty());
+  EXPECT_TRUE(dialogs.Texts(QStringLiteral("error"))
+                  .constLast()
+                  .startsWith(QStringLiteral("The note is not in the events file yet: ")))
+      << dialogs.Texts(QStringLiteral("error")).constLast().toStdString();
+  EXPECT_EQ(Flags().Shown().size(), 2u);
+  std::filesystem::remove(events);
+  std::filesystem::rename(events + ".kept", events);
+  dialogs.textAnswers = {QStringLiteral("after it")};
+  QTest::keyClick(&Plot(), Qt::Key_N);
+  lines = EventsIn(events);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1].fields[3], "held back");
+  EXPECT_EQ(lines[2].fields[3], "after it");
+  EXPECT_EQ(lines[2].fields[1], "3");
+  EXPECT_EQ(ReadFile(events).substr(0, lines1.size()), lines1);
 
   // Another logger holds the log: its events file is that logger's alone.
   UniqueFd held;
@@ -215,7 +242,7 @@ TEST_F(ChartNotes, TheKeyCancellingAndALogAnotherCopyRecordsInto) {
   EXPECT_TRUE(dialogs.Texts(QStringLiteral("message"))
                   .constLast()
                   .startsWith(QStringLiteral("Another copy of the logger is recording into")));
-  EXPECT_EQ(EventsIn(events).size(), 1u);
+  EXPECT_EQ(EventsIn(events).size(), 3u);
 }
 
 }  // namespace
