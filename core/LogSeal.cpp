@@ -129,9 +129,8 @@ bool LogSealBehind() {
 std::string CopyLogSeal(const std::string& from, const std::string& to) {
   const std::lock_guard lock(sealMutex);
   if (!sealWriter || !sealWriter->Sealing() || sealWriter->LogName() != from) return {};
-  for (const auto& [source, target] :
-       {std::pair{SealFileNameFor(from), SealFileNameFor(to)},
-        std::pair{EventsFileNameFor(from), EventsFileNameFor(to)}}) {
+  for (const auto& [source, target] : {std::pair{SealFileNameFor(from), SealFileNameFor(to)},
+                                       std::pair{EventsFileNameFor(from), EventsFileNameFor(to)}}) {
     if (const int error = CopyWhole(source, target)) {
       sealWriter->End();
       return MakeLogFileError("copy the seal to", target, error, FileRole::New).what() +
@@ -139,6 +138,16 @@ std::string CopyLogSeal(const std::string& from, const std::string& to) {
     }
   }
   sealWriter->MovedTo(to);
+  return {};
+}
+
+std::string CopyEventsOfViewedLog(const std::string& from, const std::string& to) {
+  const std::lock_guard lock(sealMutex);
+  const std::string target = EventsFileNameFor(to);
+  if (const int error = CopyWhole(EventsFileNameFor(from), target)) {
+    return MakeLogFileError("copy the events file to", target, error, FileRole::New).what() +
+           std::string(" The log is saved, without its notes and events.");
+  }
   return {};
 }
 

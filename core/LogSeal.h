@@ -38,6 +38,12 @@ bool LogSealBehind();
 // The log `from` was copied to `to` (Saving as): the seal and the events file go with it, and
 // sealing goes on at `to`. Returns what failed, or an empty string.
 std::string CopyLogSeal(const std::string& from, const std::string& to);
+// The log `from`, opened to view and not sealed by this run, was copied to `to` (Saving as):
+// its events file, with the notes written on it, goes with it, replacing a regular file
+// there. The seal does not: lines this run adds to the copy would fall outside it. Returns
+// what failed, or an empty string; nothing to copy is no failure.
+std::string CopyEventsOfViewedLog(const std::string& from, const std::string& to);
+
 // The previous run in `log` was kept as `keptAs`: its seal and events file take the kept
 // name too, so that it can be checked there. Returns what failed, or an empty string.
 std::string KeepLogSealWith(const std::string& log, const std::string& keptAs);

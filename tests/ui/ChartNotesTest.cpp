@@ -245,4 +245,28 @@ TEST_F(ChartNotes, TheKeyCancellingAFileThatWaitsAndAnotherCopysLog) {
   EXPECT_EQ(EventsIn(events).size(), 3u);
 }
 
+// A log opened to view and saved under another name takes its notes along: the copy is the log
+// from then on, and its events file holds them, then the save.
+TEST_F(ChartNotes, SavedAsTheNotesGoAlong) {
+  RightClick(PixelAt(LocalDateTime(2026, 12, 11, 8, 45, 0)));
+  dialogs.textAnswers = {QStringLiteral("before the save")};
+  Choose(QStringLiteral("Add a note here…"));
+  const std::string copy = dir.File("cold-room-week50.txt");
+  dialogs.fileAnswers.push_back(QString::fromStdString(copy));
+  form->Zapisz1->trigger();
+  ASSERT_TRUE(dialogs.Texts(QStringLiteral("error")).isEmpty())
+      << dialogs.Texts(QStringLiteral("error")).join('\n').toStdString();
+  const std::vector<RecordedEvent> lines = EventsIn(dir.File("cold-room-week50.events.txt"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].kind, "NOTE");
+  EXPECT_EQ(lines[1].kind, "SAVED-AS");
+  EXPECT_EQ(EventsIn(events).size(), 1u) << "the old log's file as it was";
+
+  CloseWindow();
+  StartWindow();
+  form->OpenLog(QString::fromStdString(copy));
+  ASSERT_EQ(Flags().Shown().size(), 1u);
+  EXPECT_EQ(Flags().Shown()[0].text, QStringLiteral("before the save"));
+}
+
 }  // namespace
