@@ -54,6 +54,11 @@ void ChartComparison::Remove() {
   chart_.RemoveComparison();
   comparedName_.clear();
   laidAgainst_.reset();
+  // A measurement to a point of the line taken away measures nothing any more.
+  const auto onIt = [](const std::optional<ChartPoint>& mark) {
+    return mark && mark->line == ChartLine::Compared;
+  };
+  if (onIt(readout_.FirstMark()) || onIt(readout_.SecondMark())) readout_.Forget();
   readout_.NameLogs(QString(), QString());
 }
 

@@ -160,6 +160,7 @@ TEST_F(CompareLogs, LastWeekOverThisWeekByClockTimeAndStartedTogether) {
 
   Choose(QStringLiteral("Remove comparison"));
   EXPECT_EQ(Chart().Comparison(), nullptr);
+  EXPECT_FALSE(form->Readout().SecondMark()) << "measured to a line no longer there";
   EXPECT_FALSE(Plot().legend->visible());
   EXPECT_EQ(Chart().Series()->name(), QStringLiteral("Kanał 1"));
   EXPECT_EQ(HoverOn(*own), QStringLiteral("12/11/26 08:00:00\n5")) << "one line, no names";
