@@ -131,13 +131,10 @@ TEST_F(ChartNotes, WrittenDrawnPrintedExportedChangedRemovedAndReadBack) {
   ASSERT_EQ(Flags().Labels().size(), 1u);
   EXPECT_FALSE(Flags().Labels()[0]->layer()->visible()) << "the text is for paper";
 
-  // On paper the text stands beside its flag.
+  // On paper the text stands beside its flag (the page is read at the end).
   const std::string pdf = dir.File("printed.pdf");
   PrintIntoPdf(dialogs, pdf);
   form->Drukuj1Click(nullptr);
-  const QString printed = PrintedText(pdf).simplified();
-  EXPECT_TRUE(printed.contains(QStringLiteral("Door opened, stock moved in")))
-      << printed.toStdString();
   EXPECT_FALSE(Flags().Labels()[0]->layer()->visible()) << "and not on the screen after";
 
   // The CSV's note column, on the reading nearest the note: 08:30.
@@ -188,6 +185,12 @@ TEST_F(ChartNotes, WrittenDrawnPrintedExportedChangedRemovedAndReadBack) {
   lines = EventsIn(events);
   EXPECT_EQ(lines.back().kind, "NOTE-REMOVED");
   EXPECT_EQ(lines.back().fields[1], "1");
+
+  // The page printed above, read last: its reader runs as a child process, and under
+  // ThreadSanitizer no thread may start after that (the CSV export and the window start some).
+  const QString printed = PrintedText(pdf).simplified();
+  EXPECT_TRUE(printed.contains(QStringLiteral("Door opened, stock moved in")))
+      << printed.toStdString();
 }
 
 // N over the chart writes a note about the moment under the mouse; a cancelled or empty note
