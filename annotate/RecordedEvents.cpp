@@ -44,7 +44,9 @@ std::optional<DateTime> ParseEventsTime(std::string_view text, char separator) {
   const int hour = Digits(text, 11, 2);
   const int minute = Digits(text, 14, 2);
   const int second = Digits(text, 17, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
+  // No logger wrote before 1900: a year such as 0026 is a typing slip, and would not read back
+  // as it was written.
+  if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59) {
     return std::nullopt;
   }

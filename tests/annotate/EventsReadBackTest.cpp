@@ -40,7 +40,7 @@ TEST(EventsLineRead, TimeKindAndFieldsOrNothing) {
        {"", "2026-12-13 02:14:07", "2026-12-13 02:14:07\t", "2026-12-13T02:14:07\tHOLD\tanna",
         "2026-13-13 02:14:07\tHOLD", "2026-12-13 24:14:07\tHOLD", "26-12-13 02:14:07\tHOLD",
         "2026-12-13 02:14:0x\tHOLD", "garbage\tHOLD", "2026-11-31 02:14:07\tHOLD",
-        "2026-02-29 02:14:07\tHOLD"}) {
+        "2026-02-29 02:14:07\tHOLD", "0026-12-13 02:14:07\tHOLD"}) {
     EXPECT_FALSE(ParseEventsLine(line)) << line;
   }
 }
