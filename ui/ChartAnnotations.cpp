@@ -39,6 +39,10 @@ std::string ChartAnnotations::ShowFor(const std::string& logPath) {
   return failure;
 }
 
+bool ChartAnnotations::HasAny() const {
+  return !annotations_.Periods(latest_).empty() || !annotations_.Notes().Notes().empty();
+}
+
 void ChartAnnotations::Take(const std::string& line) {
   if (annotations_.Take(line)) Redraw();
 }

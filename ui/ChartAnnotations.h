@@ -32,6 +32,8 @@ class ChartAnnotations {
   // Draws again, as the chart's day zero may have moved.
   void Redraw();
 
+  // Whether the events file read holds a period or a note.
+  bool HasAny() const;
   const LogAnnotations& Annotations() const { return annotations_; }
   NoteFlags& Flags() { return *flags_; }
   const ShadedSpans& Spans() const { return spans_; }

@@ -59,6 +59,11 @@ void TForm1::OpenLog(const QString& name) {
   if (!eventsFailure.empty()) {
     statusLine_->Say(QString::fromLocal8Bit(eventsFailure.c_str()) +
                      QStringLiteral(" Its alarm periods and notes are not shown."));
+  } else if (log.dayZero == 0.0 && annotations_->HasAny()) {
+    // The events file's moments are dates; points without a day have no place for them.
+    statusLine_->Say(QStringLiteral(
+        "The first line of this log names no date that can be read: the alarm periods and "
+        "notes of its events file cannot be placed on the chart."));
   }
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

@@ -35,6 +35,14 @@ void TForm1::CreateChartAnnotations() {
 
 QString TForm1::WhyNoNoteHere() const {
   const std::string log = LogFile.Bound();
+  if (replaying_ && chart_->DayZero() == 0.0) {
+    // A replayed log's points count from the day its first line names, 0 when it names none.
+    // A note is kept with its date: here it would get a wrong one, and be lost to the next
+    // reading of the events file.
+    return QStringLiteral(
+        "The first line of this log names no date that can be read, so a note on it could not "
+        "be given its day. Notes can be added to a log that names its date.");
+  }
   bool elsewhere = !replaying_ && !logIsOurs_;
   if (replaying_) {
     // A log opened to view may be one another copy is recording into; its events file is

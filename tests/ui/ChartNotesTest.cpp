@@ -32,6 +32,7 @@
 #include "ui/ChartMenu.h"
 #include "ui/NoteCommands.h"
 #include "ui/RS_23.h"
+#include "ui/StatusLine.h"
 
 namespace {
 
@@ -270,6 +271,48 @@ TEST_F(ChartNotes, SavedAsTheNotesGoAlong) {
   form->OpenLog(QString::fromStdString(copy));
   ASSERT_EQ(Flags().Shown().size(), 1u);
   EXPECT_EQ(Flags().Shown()[0].text, QStringLiteral("before the save"));
+}
+
+// A log whose first line names no date that can be read has points without a day: its events
+// file's moments have no place among them, and a note written on it would be kept with a wrong
+// date, one the file's reader then refuses. The note is refused and the status line says why
+// the events file is not shown.
+TEST_F(ChartNotes, NoneOnALogWithoutADay) {
+  std::string text = ColdRoomLog();
+  text.replace(text.find("12/11/26"), 8, "Thursday");
+  const std::string undated = dir.File("undated.txt");
+  WriteFile(undated, text);
+  const std::string undatedEvents = dir.File("undated.events.txt");
+  const std::string eventsText =
+      "2026-12-11 08:20:00\tALARM-HIGH\treading=8.2 threshold=8\n"
+      "2026-12-11 08:40:00\tNOTE\tanna\t1\t2026-12-11T08:30:00\tdoor open\n";
+  WriteFile(undatedEvents, eventsText);
+  form->OpenLog(QString::fromStdString(undated));
+  Settle();
+  ASSERT_EQ(form->Chart().PointCount(), 12) << "the readings open as before";
+  EXPECT_TRUE(form->Status().Text().contains(QStringLiteral("cannot be placed on the chart")))
+      << form->Status().Text().toStdString();
+
+  const std::size_t asked = dialogs.Texts(QStringLiteral("ask")).size();
+  dialogs.textAnswers = {QStringLiteral("too late")};
+  QTest::mouseMove(&Plot(), Plot().axisRect()->rect().center());
+  QTest::keyClick(&Plot(), Qt::Key_N);
+  EXPECT_EQ(dialogs.Texts(QStringLiteral("ask")).size(), asked) << "not even asked";
+  // Only the viewing run's start stands after what was there.
+  const std::string after = ReadFile(undatedEvents);
+  ASSERT_EQ(after.substr(0, eventsText.size()), eventsText);
+  EXPECT_EQ(after.find("\tNOTE\t", eventsText.size()), std::string::npos) << after;
+  ASSERT_FALSE(dialogs.Texts(QStringLiteral("message")).isEmpty());
+  EXPECT_TRUE(dialogs.Texts(QStringLiteral("message"))
+                  .constLast()
+                  .startsWith(QStringLiteral("The first line of this log names no date")));
+
+  // The dated log again: notes are taken on it as before.
+  form->OpenLog(QString::fromStdString(log));
+  Settle();
+  dialogs.textAnswers = {QStringLiteral("dated")};
+  QTest::keyClick(&Plot(), Qt::Key_N);
+  ASSERT_EQ(EventsIn(events).size(), 1u);
 }
 
 }  // namespace
