@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "core/AcquisitionWorker.h"
 #include "core/Clock.h"
+#include "core/LogSeal.h"
 #include "core/LoggerState.h"
 #include "tests/support/EventWait.h"
 
@@ -19,6 +20,8 @@ LoggerFixture::~LoggerFixture() { form.reset(); }
 
 void LoggerFixture::TearDown() {
   form.reset();
+  // Keys a test put in use would seal the logs of every test after it in the same process.
+  UseSealKeys("");
   std::error_code ignored;
   std::filesystem::current_path(dir.Path(), ignored);
 }
