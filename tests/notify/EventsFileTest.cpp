@@ -73,6 +73,8 @@ TEST(EventsFileAppend, AFailureIsWordedNotThrown) {
 // wait for it, in order, and hold up no other file's.
 TEST(EventsFileAppend, AFailureIsToldOnceUntilWritingWorksAgain) {
   TempWorkDir dir;
+  // Lines an earlier test of this process left waiting for a folder that never came.
+  const std::size_t waitingBefore = EventsLinesHeldBack();
   std::vector<std::string> told;
   EventsWriter writer([&](const std::string& failure) { told.push_back(failure); });
   const std::string line = EventsFileLine(High(46367.5, 30.0));
@@ -98,7 +100,7 @@ TEST(EventsFileAppend, AFailureIsToldOnceUntilWritingWorksAgain) {
   EXPECT_FALSE(writer.Write(line));
   EXPECT_EQ(told.size(), 3u) << "told again after a line was written";
   EXPECT_EQ(ReadFile("qez1.events.txt"), line + line) << "the line held back, then the new one";
-  EXPECT_EQ(EventsLinesHeldBack(), 3u) << "gone/'s lines wait for their folder";
+  EXPECT_EQ(EventsLinesHeldBack(), waitingBefore + 3) << "gone/'s lines wait for their folder";
 }
 
 // The events file is not a way out of the log's folder: a symbolic link there (to a file in
