@@ -50,7 +50,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   RememberWindowPlace(*this);
-  audit_->ProgramEnded(endBySignal_ ? ProgramEnding::Signal : ProgramEnding::Closed);
+  // The run's end goes beside the log it ends on, unless another copy is recording there.
+  if (!LogIsAnotherCopys()) {
+    audit_->ProgramEnded(endBySignal_ ? ProgramEnding::Signal : ProgramEnding::Closed);
+  }
   event->accept();
 }
 

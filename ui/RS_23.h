@@ -181,6 +181,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1 {
   void CreateChartAnnotations();
   // Why no note may be written beside the log shown now; empty when one may.
   QString WhyNoNoteHere() const;
+  // Whether another copy of the program is recording into the log bound now: its events file
+  // is that copy's alone, and this run writes nothing there.
+  bool LogIsAnotherCopys() const;
   void BindEvents();
   // Tells the user what start-up found in the default log: a previous run kept, or another
   // copy recording into it.

@@ -1,14 +1,10 @@
 // The window's side of what is written on the chart: the events file's periods and notes drawn
 // from the writer that writes them, the note commands, and a second log to compare with.
-#include <fcntl.h>
-
 #include <QFile>
 #include <QFileInfo>
 
 #include "core/LoggerState.h"
 #include "files/LogFile.h"
-#include "files/LogLock.h"
-#include "files/PosixFile.h"
 #include "notify/AuditTrail.h"
 #include "notify/EventsWriter.h"
 #include "ui/ChartAnnotations.h"
@@ -34,7 +30,6 @@ void TForm1::CreateChartAnnotations() {
 }
 
 QString TForm1::WhyNoNoteHere() const {
-  const std::string log = LogFile.Bound();
   if (replaying_ && chart_->DayZero() == 0.0) {
     // A replayed log's points count from the day its first line names, 0 when it names none.
     // A note is kept with its date: here it would get a wrong one, and be lost to the next
@@ -43,16 +38,9 @@ QString TForm1::WhyNoNoteHere() const {
         "The first line of this log names no date that can be read, so a note on it could not "
         "be given its day. Notes can be added to a log that names its date.");
   }
-  bool elsewhere = !replaying_ && !logIsOurs_;
-  if (replaying_) {
-    // A log opened to view may be one another copy is recording into; its events file is
-    // that copy's alone.
-    UniqueFd fd;
-    elsewhere = OpenRegularFd(log.c_str(), O_RDONLY, 0, fd) == 0 && LockedElsewhere(fd.Get());
-  }
-  if (!elsewhere) return QString();
+  if (!LogIsAnotherCopys()) return QString();
   return QStringLiteral(
              "Another copy of the logger is recording into %1: a note on it is written from "
              "that copy's window.")
-      .arg(QFile::decodeName(log.c_str()));
+      .arg(QFile::decodeName(LogFile.Bound().c_str()));
 }

@@ -2,8 +2,13 @@
 // alarm's watch, who runs the program, and what measuring goes by at each reading. The places
 // where a change is taken tell the trail themselves (Measurement.cpp, SaveAsCommand.cpp,
 // Ending.cpp).
+#include <fcntl.h>
+
 #include "core/LoggerState.h"
 #include "core/WindowLength.h"
+#include "files/LogFile.h"
+#include "files/LogLock.h"
+#include "files/PosixFile.h"
 #include "notify/AuditTrail.h"
 #include "notify/EventsWriter.h"
 #include "notify/LoginName.h"
@@ -17,7 +22,15 @@ void TForm1::CreateAuditTrail() {
 }
 
 void TForm1::RecordProgramStart() {
-  if (logIsOurs_) audit_->ProgramStarted();
+  if (!LogIsAnotherCopys()) audit_->ProgramStarted();
+}
+
+bool TForm1::LogIsAnotherCopys() const {
+  // While measuring, a probe of our own would meet the lock this run holds.
+  if (!replaying_) return !logIsOurs_;
+  // A log opened to view may be one another copy is recording into.
+  UniqueFd fd;
+  return OpenRegularFd(LogFile.Bound().c_str(), O_RDONLY, 0, fd) == 0 && LockedElsewhere(fd.Get());
 }
 
 MeasuringSettings TForm1::SettingsInForce() const {
