@@ -61,9 +61,9 @@ void TForm1::OpenLog(const QString& name) {
                      QStringLiteral(" Its alarm periods and notes are not shown."));
   } else if (log.dayZero == 0.0 && annotations_->HasAny()) {
     // The events file's moments are dates; points without a day have no place for them.
+    // Short enough for the line under the design's width: a passing message is not wrapped.
     statusLine_->Say(QStringLiteral(
-        "The first line of this log names no date that can be read: the alarm periods and "
-        "notes of its events file cannot be placed on the chart."));
+        "This log names no date: its events' periods and notes cannot be placed on the chart."));
   }
   if (replay.haveValue) LoggerState.LastValue = replay.lastValue;
   LoggerState.SampleCount = 0;

@@ -298,7 +298,7 @@ TEST_F(ChartNotes, NoneOnALogWithoutADay) {
   QTest::mouseMove(&Plot(), Plot().axisRect()->rect().center());
   QTest::keyClick(&Plot(), Qt::Key_N);
   EXPECT_EQ(dialogs.Texts(QStringLiteral("ask")).size(), asked) << "not even asked";
-  // Only the viewing run's start stands after what was there.
+  // What was there stays, and no note follows it.
   const std::string after = ReadFile(undatedEvents);
   ASSERT_EQ(after.substr(0, eventsText.size()), eventsText);
   EXPECT_EQ(after.find("\tNOTE\t", eventsText.size()), std::string::npos) << after;
